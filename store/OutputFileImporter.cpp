@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -61,8 +62,9 @@ uint16_t widen555(uint16_t v) {
     return uint16_t((r << 11) | ((g << 1) << 5) | b);
 }
 
-// One frame between its reading and its writing: the compressed chunk, read
-// in order on the calling thread, and the plain chunk it inflates to.
+// One frame between its reading and its writing: its palette, read in order
+// on the frame thread, its compressed chunk, read by the thread that inflates
+// it, and the plain chunk it inflates to.
 struct InflatedFrame {
     uint32_t frame = 0;
     int code = 0; // the import's code of a failure, reported at the frame's turn
@@ -109,9 +111,9 @@ struct InflateStream {
     InflateStream& operator=(const InflateStream&) = delete;
 };
 
-// Inflates the frames' chunks, each on its own, on a few threads beside the
-// calling thread (inline when the machine has one core). A frame waits in
-// its slot, inflated, until the calling thread has written it. A plain chunk
+// Reads and inflates the frames' chunks, each on its own, on a few threads
+// beside the frame thread (inline when the machine has one core). A frame
+// waits in its slot, inflated, until the frame thread has written it. A plain chunk
 // goes into its slot's small buffer; a larger one (a key frame) into one of a
 // few large buffers, and the frame next in turn can always have one.
 class FrameInflater {
@@ -124,7 +126,8 @@ class FrameInflater {
     static constexpr size_t SMALL = 1 << 20;
     static constexpr int LARGE = int(THREADS) + 1;
 
-    explicit FrameInflater(size_t maxPlain) : m_maxPlain(maxPlain), m_small(std::min(SMALL, maxPlain)) {}
+    FrameInflater(const VlmFile& file, size_t maxPlain)
+        : m_file(file), m_maxPlain(maxPlain), m_small(std::min(SMALL, maxPlain)) {}
     ~FrameInflater() {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -215,7 +218,12 @@ class FrameInflater {
     }
 
     void inflate(InflatedFrame& f, InflateStream& s) {
-        if (f.code != 0 || f.chunk.empty())
+        if (f.code != 0)
+            return;
+        if (m_file.vlmStreamReadConcurrently(f.chunk, f.frame, vlm::CHUNK_VIDEO) != 0)
+            return f.fail(OutputFileImporter::IMPORT_READ, "error reading frames",
+                          "the video chunk cannot be read");
+        if (f.chunk.empty())
             return;
         auto bad = [&] {
             f.fail(OutputFileImporter::IMPORT_READ, "error reading frames: a video chunk does not decompress",
@@ -273,6 +281,7 @@ class FrameInflater {
                    "a video chunk is shorter than its trailer");
     }
 
+    const VlmFile& m_file;
     size_t m_maxPlain, m_small;
     InflatedFrame m_slots[AHEAD];
     ByteBuffer m_large[LARGE];
@@ -320,6 +329,39 @@ bool writeRecord(int fd, std::vector<iovec>& pieces, size_t& written) {
     return true;
 }
 
+// Reserves a file's blocks a step ahead of its writes, which then only fill
+// them (a write into reserved blocks costs less); what lies beyond the last
+// write is given back at the end. Not done where the file system cannot.
+class BlockReserve {
+  public:
+    static constexpr off_t STEP = 64 << 20;
+    explicit BlockReserve(int fd) : m_fd(fd) {}
+    // Writes will reach `end`.
+    void ahead(off_t end) {
+        if (m_off || end <= m_to)
+            return;
+        const off_t length = std::max(STEP, end - m_to);
+        if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_to, length) != 0) {
+            m_off = true; // the writes allocate as they go
+            return;
+        }
+        m_to += length;
+    }
+    // The file ends at `size`: the blocks reserved beyond it are given back.
+    void trim(off_t size) {
+        if (m_to > size && ::ftruncate(m_fd, size) != 0)
+            diag::print("the working frame file keeps blocks it does not use\n");
+    }
+
+  private:
+    int m_fd;
+    off_t m_to = 0;
+    bool m_off = false;
+};
+
+// The least time between two wakes of the thread that makes the progress calls.
+constexpr std::chrono::milliseconds WAKE(4);
+
 // Runs `work` on a thread of its own while this thread makes the per-frame
 // progress calls, in order, as the work reaches each frame: a progress step
 // that repaints the window no longer holds up the frames. Inline on a machine
@@ -331,6 +373,7 @@ int withProgressOnThisThread(const std::function<int(const std::function<void(ui
     std::mutex lock;
     std::condition_variable changed;
     uint32_t reached = 0; // frames the work has reached
+    std::chrono::steady_clock::time_point woken;
     bool ended = false;
     int code = 0;
     std::exception_ptr thrown;
@@ -344,7 +387,14 @@ int withProgressOnThisThread(const std::function<int(const std::function<void(ui
                         std::lock_guard<std::mutex> g(lock);
                         reached = frame + 1;
                     }
-                    changed.notify_one();
+                    // A wake costs the work more than a frame: this thread is
+                    // woken for the first frame, then at most every WAKE, and
+                    // makes the calls for every frame reached by then.
+                    const auto now = std::chrono::steady_clock::now();
+                    if (frame == 0 || now - woken >= WAKE) {
+                        woken = now;
+                        changed.notify_one();
+                    }
                 });
             } catch (...) {
                 thrown = std::current_exception(); // for the calling thread, as if inline
@@ -612,7 +662,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     const size_t cols = size_t(W) / 8 + 1, rows = size_t(H) / 8 + 1;
     const size_t maxPlain = std::max(S * H, 2 * rows * cols + rows * cols * 64 * B) + video::TRAILER_SIZE;
     std::vector<uint8_t> image;
-    FrameInflater inflater(maxPlain);
+    FrameInflater inflater(file, maxPlain);
     try {
         zeroFilledOnHugePages(image, stride * H);
         inflater.start();
@@ -633,6 +683,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
         return failWrite("file header write failed", m_workingScratch);
     // The records go straight to the descriptor, behind the main header.
     const int fd = fileno(dat);
+    BlockReserve reserve(fd);
     m_r.project.m_nextRecordOffset = SDatMainHeader::SIZE;
     m_r.rowBytes = int(R);
     SRect capture = m_r.captureRect;
@@ -647,7 +698,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
         return SPlayBackFrameInfo::fromBytes(additional.data() + ADDITIONAL_HEAD +
                                              size_t(n) * SPlayBackFrameInfo::SIZE);
     };
-    // Reads frame n's palette and chunk, in order, on the frame thread.
+    // Reads frame n's palette, in order, on the frame thread.
     uint32_t next = 0;
     bool readFailed = false;
     auto readFrame = [&](InflatedFrame& f, uint32_t n) {
@@ -671,13 +722,12 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
             }
             f.palette = int32_t(colormaps.size()) - 1;
         }
-        if (file.vlmStreamRead(f.chunk, n, vlm::CHUNK_VIDEO) != 0)
-            return failed("error reading frames", "the video chunk cannot be read");
     };
 
     auto frames = [&](const std::function<void(uint32_t)>& reached) -> int {
         for (uint32_t i = 0; i < F; ++i) {
-            // The next frames are read and handed to the inflating threads.
+            // The next frames' palettes are read and the frames handed to the
+            // inflating threads.
             for (; next < F && next < i + FrameInflater::AHEAD && !readFailed; ++next) {
                 InflatedFrame& f = inflater.slot(next);
                 readFrame(f, next);
@@ -779,6 +829,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
                     for (int y = t.top; y <= t.bottom; ++y, first += stride)
                         pieces.push_back(iovec{first, R});
             }
+            reserve.ahead(off_t(m_r.project.m_nextRecordOffset) + off_t(h.recordSize));
             size_t written = 0;
             errno = 0;
             if (!writeRecord(fd, pieces, written))
@@ -823,6 +874,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     mh = main.toBytes();
     if (!writeAll(dat, mh.data(), mh.size()) || std::fflush(dat) != 0)
         return failWrite("fwrite FileHeader", m_workingScratch);
+    reserve.trim(off_t(m_r.project.m_nextRecordOffset));
     m_r.captureRect = capture;
     m_r.project.m_dwFrameCount = F;
     diag::print("Reading frames complete--\n");

@@ -838,6 +838,26 @@ int VlmFile::vlmStreamRead(std::vector<uint8_t>& out, uint32_t frame, uint32_t t
     return readChunk(chunk, out);
 }
 
+int VlmFile::vlmStreamReadConcurrently(std::vector<uint8_t>& out, uint32_t frame, uint32_t type) const {
+    out.clear();
+    Chunk chunk;
+    if (!streamChunk(frame, type, chunk) || !m_readStream || !fitsIn(chunk.offset, chunk.length, m_fileSize))
+        return 1;
+    out.resize(chunk.length);
+    const int fd = fileno(m_readStream);
+    for (size_t at = 0; at < out.size();) {
+        const ssize_t n = ::pread(fd, out.data() + at, out.size() - at, off_t(chunk.offset + at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            out.clear();
+            return 1;
+        }
+        at += size_t(n);
+    }
+    return 0;
+}
+
 int VlmFile::vlmGetFormat(void* buffer, size_t capacity, uint32_t frame, uint32_t* outLength, int kind) {
     uint32_t dummy = 0;
     if (!outLength)

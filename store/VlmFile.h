@@ -112,6 +112,9 @@ class VlmFile {
     int vlmStreamRead(void* buffer, size_t capacity, uint32_t frame, uint32_t type, uint32_t* outLength);
     // Same, into a vector sized to the chunk.
     int vlmStreamRead(std::vector<uint8_t>& out, uint32_t frame, uint32_t type);
+    // Same, without using or moving the file's position: several threads may
+    // read chunks so at once, beside one that reads the other ways.
+    int vlmStreamReadConcurrently(std::vector<uint8_t>& out, uint32_t frame, uint32_t type) const;
     // Reads the format record in force at the frame (kind 0) or the frame's
     // audio chunk (kind 1).
     int vlmGetFormat(void* buffer, size_t capacity, uint32_t frame, uint32_t* outLength, int kind);

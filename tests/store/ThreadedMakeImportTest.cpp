@@ -17,6 +17,7 @@
 #include <numeric>
 #include <random>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace testsupport;
@@ -370,6 +371,9 @@ TEST_P(ImportedWorkingFile, IsTheSameByteForByte) {
     const ImportResult r = importer.run();
     ASSERT_EQ(r.code, 0) << r.error;
     std::string bytes = readFile(r.workingPath);
+    struct stat st {};
+    ASSERT_EQ(stat(r.workingPath.c_str(), &st), 0);
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, bytes.size() + (1u << 20)) << "no blocks kept beyond its end";
     ASSERT_EQ(r.project.m_vEditInfo.size(), 90u);
     for (const SEditInfo& e : r.project.m_vEditInfo) {
         ASSERT_LE(size_t(e.recordOffset) + SDatFrameHeader::SIZE, bytes.size());

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +152,9 @@ TEST_P(VlmFileRoundTrip, StreamsReadBackAsWritten) {
         Bytes got;
         ASSERT_EQ(r.vlmStreamRead(got, frame, vlm::CHUNK_VIDEO), 0);
         EXPECT_EQ(got, bytesOf(fr ? fr->video.value_or("") : ""));
+        Bytes shared{'x'};
+        ASSERT_EQ(r.vlmStreamReadConcurrently(shared, frame, vlm::CHUNK_VIDEO), 0);
+        EXPECT_EQ(shared, got);
         std::string audio = fr ? concat(fr->audioPieces) : "";
         anyAudio |= !audio.empty();
         ASSERT_EQ(r.vlmStreamRead(got, frame, vlm::CHUNK_AUDIO), 0);
@@ -380,10 +386,52 @@ TEST_F(VlmFileWrite, MoreRecordsThanSlotsWritesTheFirstOnes) {
     EXPECT_EQ(r.vlmStreamRead(got, 1, vlm::CHUNK_VIDEO), 0);
     EXPECT_EQ(got, bytesOf("frame1"));
     EXPECT_EQ(r.vlmStreamRead(got, 3, vlm::CHUNK_VIDEO), 1) << "below the index count but beyond the records";
+    EXPECT_EQ(r.vlmStreamReadConcurrently(got, 3, vlm::CHUNK_VIDEO), 1);
     uint32_t count = 7;
     char buf[4];
     EXPECT_FALSE(r.ScapAudioStreamRead(buf, 3, 4, &count, 0));
     EXPECT_EQ(count, 0u);
+}
+
+// Chunks read from several threads at once, while another thread reads
+// through the file's position, read as written; a chunk the file no longer
+// holds fails and leaves nothing behind.
+TEST_F(VlmFileWrite, ChunksReadConcurrentlyFromSeveralThreads) {
+    constexpr uint32_t FRAMES = 40;
+    auto chunk = [](uint32_t i) { return std::string(100 + 37 * i, char('a' + i % 26)) + std::to_string(i); };
+    VlmFile f;
+    ASSERT_EQ(f.createToWrite(path(), FRAMES), 0);
+    for (uint32_t i = 0; i < FRAMES; ++i)
+        ASSERT_TRUE(video(f, i, chunk(i)));
+    ASSERT_EQ(f.vlmFileClose(), 0);
+
+    VlmFile r;
+    ASSERT_EQ(r.openToRead(path()), 0);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            Bytes got;
+            for (int round = 0; round < 20; ++round)
+                for (uint32_t i = uint32_t(t); i < FRAMES; i += 2)
+                    if (r.vlmStreamReadConcurrently(got, i, vlm::CHUNK_VIDEO) != 0 || got != bytesOf(chunk(i)))
+                        ++wrong;
+        });
+    Bytes got;
+    for (int round = 0; round < 20; ++round)
+        for (uint32_t i = 0; i < FRAMES; ++i) {
+            ASSERT_EQ(r.vlmStreamRead(got, FRAMES - 1 - i, vlm::CHUNK_VIDEO), 0);
+            EXPECT_EQ(got, bytesOf(chunk(FRAMES - 1 - i)));
+        }
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+
+    // Cut the file short behind the reader's back.
+    ASSERT_EQ(::truncate(path().c_str(), 400), 0);
+    got = bytesOf("left over");
+    EXPECT_EQ(r.vlmStreamReadConcurrently(got, FRAMES - 1, vlm::CHUNK_VIDEO), 1);
+    EXPECT_TRUE(got.empty());
 }
 
 TEST_F(VlmFileWrite, FewerRecordsThanSlotsLeaveZeroSlots) {
