@@ -7,7 +7,23 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+// Closes a descriptor on a thread of its own: the last close of a large
+// unlinked file drops its pages and frees its blocks, which takes a while.
+void closeAside(int fd) {
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 ScratchFile::ScratchFile(std::string target) : m_target(std::move(target)), m_path(m_target + ".part") {}
 
@@ -49,7 +65,12 @@ bool ScratchFile::commit(Replace how) {
     if (how == Replace::Transient && ::lstat(m_target.c_str(), &st) == 0 &&
         (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) &&
         ::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, m_target.c_str(), RENAME_EXCHANGE) == 0) {
-        ::unlink(m_path.c_str()); // the old target, under the scratch's name
+        // The old target, under the scratch's name, is let go at once; its
+        // pages and blocks go with its last descriptor, closed aside.
+        const int old = ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::unlink(m_path.c_str());
+        if (old >= 0)
+            closeAside(old);
         m_created = false;
         return true;
     }
