@@ -414,7 +414,8 @@ TEST_F(VlmFileWrite, ChunksReadConcurrentlyFromSeveralThreads) {
             Bytes got;
             for (int round = 0; round < 20; ++round)
                 for (uint32_t i = uint32_t(t); i < FRAMES; i += 2)
-                    if (r.vlmStreamReadConcurrently(got, i, vlm::CHUNK_VIDEO) != 0 || got != bytesOf(chunk(i)))
+                    if (r.vlmStreamReadConcurrently(got, i, vlm::CHUNK_VIDEO) != 0 ||
+                        got != bytesOf(chunk(i)))
                         ++wrong;
         });
     Bytes got;
