@@ -742,20 +742,12 @@ struct OutputFileMaker::Pipeline {
         for (size_t r = 0; r < job.rows; r += perPiece) {
             const size_t n = std::min(perPiece, job.rows - r);
             const size_t bytes = n * job.rawRow;
-            size_t got = 0;
-            while (got < bytes) {
-                const ssize_t k = ::pread(fd, raw.data() + got, bytes - got,
-                                          off_t(job.offset + int64_t(r * job.rawRow + got)));
-                if (k < 0 && errno == EINTR)
-                    continue;
-                if (k <= 0) {
-                    const std::string why = k < 0 ? std::strerror(errno) : "the record is cut short";
-                    job.failure = MAKE_FRAME_UNREADABLE;
-                    job.message = "getFrame () failed: getFrame fread data: " + why;
-                    job.cause = maker.workingCause("getFrame fread data: " + why);
-                    return false;
-                }
-                got += size_t(k);
+            if (!regularfile::readAt(fd, raw.data(), bytes, off_t(job.offset + int64_t(r * job.rawRow)))) {
+                const std::string why = errno != 0 ? std::strerror(errno) : "the record is cut short";
+                job.failure = MAKE_FRAME_UNREADABLE;
+                job.message = "getFrame () failed: getFrame fread data: " + why;
+                job.cause = maker.workingCause("getFrame fread data: " + why);
+                return false;
             }
             for (size_t j = 0; j < n; ++j) {
                 const size_t row = r + j;

@@ -27,6 +27,22 @@ int open(const std::string& path, int flags, mode_t mode) {
     return fd;
 }
 
+bool readAt(int fd, void* buffer, size_t length, off_t offset) {
+    auto* to = static_cast<unsigned char*>(buffer);
+    for (size_t at = 0; at < length;) {
+        const ssize_t n = ::pread(fd, to + at, length - at, offset + off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
+            return false;
+        }
+        at += size_t(n);
+    }
+    return true;
+}
+
 std::FILE* openStream(const std::string& path, int flags, const char* streamMode, mode_t mode) {
     const int fd = open(path, flags, mode);
     if (fd < 0)

@@ -17,6 +17,11 @@ int open(const std::string& path, int flags, mode_t mode = 0644);
 // The same as a stream of `streamMode` ("rb", "wb", ...); null with errno set.
 std::FILE* openStream(const std::string& path, int flags, const char* streamMode, mode_t mode = 0644);
 
+// Reads `length` bytes at `offset` with pread(2), however many calls that
+// takes, without moving the descriptor's position. False with errno set on an
+// error, or 0 when the file ends first.
+bool readAt(int fd, void* buffer, size_t length, off_t offset);
+
 // True when `path` names something that is there but is not a regular file.
 bool existsButNotRegular(const std::string& path);
 

@@ -844,16 +844,9 @@ int VlmFile::vlmStreamReadConcurrently(std::vector<uint8_t>& out, uint32_t frame
     if (!streamChunk(frame, type, chunk) || !m_readStream || !fitsIn(chunk.offset, chunk.length, m_fileSize))
         return 1;
     out.resize(chunk.length);
-    const int fd = fileno(m_readStream);
-    for (size_t at = 0; at < out.size();) {
-        const ssize_t n = ::pread(fd, out.data() + at, out.size() - at, off_t(chunk.offset + at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            out.clear();
-            return 1;
-        }
-        at += size_t(n);
+    if (!regularfile::readAt(fileno(m_readStream), out.data(), out.size(), off_t(chunk.offset))) {
+        out.clear();
+        return 1;
     }
     return 0;
 }
