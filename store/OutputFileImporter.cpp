@@ -1,6 +1,8 @@
 #include "store/OutputFileImporter.h"
 #include "store/Diagnostics.h"
 
+#include "store/BlockReserve.h"
+
 #include "store/Deflater.h"
 
 #include "store/RecordIO.h"
@@ -25,7 +27,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <system_error>
@@ -63,15 +67,15 @@ uint16_t widen555(uint16_t v) {
 }
 
 // One frame between its reading and its writing: its palette, read in order
-// on the frame thread, its compressed chunk, read by the thread that inflates
-// it, and the plain chunk it inflates to.
+// on the frame thread, and the plain chunk a thread inflates its video chunk to.
 struct InflatedFrame {
     uint32_t frame = 0;
     int code = 0; // the import's code of a failure, reported at the frame's turn
-    std::string message, what;
+    // Texts of a failure: literals, so that noting one allocates nothing.
+    const char* message = "";
+    const char* what = "";
     int32_t palette = 0;
-    bool whole = false; // a key frame: its plain chunk goes straight to a large buffer
-    std::vector<uint8_t> chunk;
+    bool whole = false;             // a key frame: its plain chunk goes straight to a large buffer
     ByteBuffer small;               // the plain chunk when it is small
     int large = -1;                 // else the large buffer that holds it
     const uint8_t* plain = nullptr; // the plain chunk, in one of them
@@ -81,16 +85,14 @@ struct InflatedFrame {
     void reset(uint32_t n) {
         frame = n;
         code = 0;
-        message.clear();
-        what.clear();
+        message = what = "";
         palette = 0;
         whole = false;
-        chunk.clear();
         plain = nullptr;
         plainLength = 0;
         done = false;
     }
-    void fail(int c, const std::string& m, const std::string& w) {
+    void fail(int c, const char* m, const char* w) {
         code = c;
         message = m;
         what = w;
@@ -111,6 +113,15 @@ struct InflateStream {
     InflateStream& operator=(const InflateStream&) = delete;
 };
 
+// What a thread that inflates keeps from chunk to chunk: its zlib stream and
+// the room a chunk is read into a piece at a time, so that a chunk never
+// needs room of its own length.
+struct ChunkReader {
+    static constexpr size_t PIECE = 256 << 10;
+    InflateStream stream;
+    std::unique_ptr<uint8_t[]> piece; // made at the first chunk, on the thread that reads
+};
+
 // Reads and inflates the frames' chunks, each on its own, on a few threads
 // beside the frame thread (inline when the machine has one core). A frame
 // waits in its slot, inflated, until the frame thread has written it. A plain chunk
@@ -127,7 +138,8 @@ class FrameInflater {
     static constexpr int LARGE = int(THREADS) + 1;
 
     FrameInflater(const VlmFile& file, size_t maxPlain)
-        : m_file(file), m_maxPlain(maxPlain), m_small(std::min(SMALL, maxPlain)) {}
+        : m_file(file), m_maxPlain(maxPlain), m_maxChunk(compressBound(uLong(maxPlain))),
+          m_small(std::min(SMALL, maxPlain)) {}
     ~FrameInflater() {
         {
             std::lock_guard<std::mutex> g(m_lock);
@@ -169,7 +181,7 @@ class FrameInflater {
         if (f.frame != n)
             return false;
         if (m_threads.empty()) {
-            inflate(f, m_inline);
+            inflateOrFail(f, m_inline);
             return true;
         }
         std::unique_lock<std::mutex> g(m_lock);
@@ -190,7 +202,7 @@ class FrameInflater {
 
   private:
     void run() {
-        InflateStream stream;
+        ChunkReader reader;
         std::unique_lock<std::mutex> g(m_lock);
         for (;;) {
             m_work.wait(g, [this] { return m_stop || !m_queue.empty(); });
@@ -199,7 +211,7 @@ class FrameInflater {
             InflatedFrame* f = m_queue.front();
             m_queue.pop_front();
             g.unlock();
-            inflate(*f, stream);
+            inflateOrFail(*f, reader);
             g.lock();
             f->done = true;
             m_finished.notify_all();
@@ -217,44 +229,86 @@ class FrameInflater {
         return k;
     }
 
-    void inflate(InflatedFrame& f, InflateStream& s) {
+    // A frame whose room cannot be had fails; the import ends at its turn.
+    void inflateOrFail(InflatedFrame& f, ChunkReader& reader) {
+        try {
+            inflate(f, reader);
+        } catch (const std::bad_alloc&) {
+            f.fail(OutputFileImporter::IMPORT_MEMORY, "malloc lpBuffer falied",
+                   "there is no memory to inflate the video chunk");
+        }
+    }
+
+    void inflate(InflatedFrame& f, ChunkReader& reader) {
         if (f.code != 0)
             return;
-        if (m_file.vlmStreamReadConcurrently(f.chunk, f.frame, vlm::CHUNK_VIDEO) != 0)
-            return f.fail(OutputFileImporter::IMPORT_READ, "error reading frames",
-                          "the video chunk cannot be read");
-        if (f.chunk.empty())
-            return;
+        auto unread = [&] {
+            f.fail(OutputFileImporter::IMPORT_READ, "error reading frames", "the video chunk cannot be read");
+        };
         auto bad = [&] {
             f.fail(OutputFileImporter::IMPORT_READ, "error reading frames: a video chunk does not decompress",
                    "a video chunk does not decompress");
         };
+        uint32_t size = 0;
+        if (m_file.vlmStreamSize(f.frame, vlm::CHUNK_VIDEO, &size) != 0)
+            return unread();
+        if (size == 0)
+            return;
+        // No picture of this screen compresses to more: refused unread.
+        if (size > m_maxChunk)
+            return f.fail(OutputFileImporter::IMPORT_READ,
+                          "error reading frames: a video chunk is longer than a picture can be",
+                          "a video chunk is longer than a picture of this screen can be");
+        if (!reader.piece)
+            reader.piece.reset(new uint8_t[ChunkReader::PIECE]);
+        z_stream& z = reader.stream.z;
+        uint64_t read = 0; // bytes of the chunk read so far
+        auto more = [&] {
+            const size_t n = size_t(std::min<uint64_t>(ChunkReader::PIECE, size - read));
+            if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, read, reader.piece.get(),
+                                                       n))
+                return false;
+            z.next_in = reader.piece.get();
+            z.avail_in = uInt(n);
+            read += n;
+            return true;
+        };
+        if (!reader.stream.ready || inflateReset(&z) != Z_OK)
+            return bad();
+        if (!more())
+            return unread();
         // The zlib head: deflate, a window zlib knows, no preset dictionary.
-        const std::vector<uint8_t>& c = f.chunk;
-        if (c.size() < 2 + 4 || (c[0] & 0x0F) != Z_DEFLATED || (c[0] >> 4) > 7 || (c[1] & 0x20) ||
+        const uint8_t* c = reader.piece.get();
+        if (size < 2 + 4 || (c[0] & 0x0F) != Z_DEFLATED || (c[0] >> 4) > 7 || (c[1] & 0x20) ||
             (c[0] * 256 + c[1]) % 31 != 0)
             return bad();
-        z_stream& z = s.z;
-        if (!s.ready || inflateReset(&z) != Z_OK || c.size() > UINT_MAX)
-            return bad();
-        z.next_in = const_cast<Bytef*>(c.data()) + 2;
-        z.avail_in = uInt(c.size() - 2);
-        int r = Z_OK;
-        if (f.whole && m_maxPlain > m_small) {
+        z.next_in += 2;
+        z.avail_in -= 2;
+        // A key frame, or a chunk longer than a slot holds, goes straight to
+        // a large buffer; another starts in its slot and moves on to one only
+        // when it fills the slot.
+        if ((f.whole || size > m_small) && m_maxPlain > m_small) {
             f.large = takeLarge(f.frame);
             if (f.large < 0)
                 return bad();
             f.plain = m_large[f.large].data();
             z.next_out = m_large[f.large].data();
             z.avail_out = uInt(std::min<size_t>(m_maxPlain, UINT_MAX));
-            r = ::inflate(&z, Z_FINISH);
         } else {
+            f.plain = f.small.data();
             z.next_out = f.small.data();
             z.avail_out = uInt(m_small);
-            r = ::inflate(&z, Z_FINISH);
-            f.plain = f.small.data();
-            if (r != Z_STREAM_END && z.avail_out == 0 && m_maxPlain > m_small &&
-                (r == Z_OK || r == Z_BUF_ERROR)) {
+        }
+        for (;;) {
+            const int r = ::inflate(&z, Z_NO_FLUSH);
+            if (r == Z_STREAM_END)
+                break;
+            if (r != Z_OK && r != Z_BUF_ERROR)
+                return bad();
+            if (z.avail_in == 0 && read < size) {
+                if (!more())
+                    return unread();
+            } else if (z.avail_out == 0 && f.large < 0 && m_maxPlain > m_small) {
                 // Too large for the slot: on into a large buffer.
                 f.large = takeLarge(f.frame);
                 if (f.large < 0)
@@ -263,15 +317,22 @@ class FrameInflater {
                 std::memcpy(out, f.small.data(), m_small);
                 z.next_out = out + m_small;
                 z.avail_out = uInt(std::min<size_t>(m_maxPlain - m_small, UINT_MAX));
-                r = ::inflate(&z, Z_FINISH);
                 f.plain = out;
+            } else {
+                return bad(); // the chunk or the room ended first
             }
         }
         // The big-endian sum of the plain bytes follows the deflate data.
-        if (r != Z_STREAM_END || z.avail_in < 4)
+        uint8_t sum[4];
+        const uint64_t at = 2 + uint64_t(z.total_in);
+        if (uint64_t(size) < at + 4)
             return bad();
+        if (z.avail_in >= 4)
+            std::memcpy(sum, z.next_in, 4);
+        else if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, at, sum, 4))
+            return unread();
         f.plainLength = size_t(z.total_out);
-        if (bigEndian32(z.next_in) != adler32Of(1, f.plain, f.plainLength)) {
+        if (bigEndian32(sum) != adler32Of(1, f.plain, f.plainLength)) {
             f.plainLength = 0;
             return bad();
         }
@@ -282,10 +343,10 @@ class FrameInflater {
     }
 
     const VlmFile& m_file;
-    size_t m_maxPlain, m_small;
+    size_t m_maxPlain, m_maxChunk, m_small;
     InflatedFrame m_slots[AHEAD];
     ByteBuffer m_large[LARGE];
-    InflateStream m_inline;
+    ChunkReader m_inline;
     std::mutex m_lock;
     std::condition_variable m_work, m_finished, m_returned;
     std::deque<InflatedFrame*> m_queue;
@@ -328,36 +389,6 @@ bool writeRecord(int fd, std::vector<iovec>& pieces, size_t& written) {
     }
     return true;
 }
-
-// Reserves a file's blocks a step ahead of its writes, which then only fill
-// them (a write into reserved blocks costs less); what lies beyond the last
-// write is given back at the end. Not done where the file system cannot.
-class BlockReserve {
-  public:
-    static constexpr off_t STEP = 64 << 20;
-    explicit BlockReserve(int fd) : m_fd(fd) {}
-    // Writes will reach `end`.
-    void ahead(off_t end) {
-        if (m_off || end <= m_to)
-            return;
-        const off_t length = std::max(STEP, end - m_to);
-        if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_to, length) != 0) {
-            m_off = true; // the writes allocate as they go
-            return;
-        }
-        m_to += length;
-    }
-    // The file ends at `size`: the blocks reserved beyond it are given back.
-    void trim(off_t size) {
-        if (m_to > size && ::ftruncate(m_fd, size) != 0)
-            diag::print("the working frame file keeps blocks it does not use\n");
-    }
-
-  private:
-    int m_fd;
-    off_t m_to = 0;
-    bool m_off = false;
-};
 
 // The least time between two wakes of the thread that makes the progress calls.
 constexpr std::chrono::milliseconds WAKE(4);
@@ -492,6 +523,26 @@ bool OutputFileImporter::looksLikeWorkingFile(const std::string& path) {
     return h.frameCount <= std::max<uint32_t>(records, 10);
 }
 
+uint32_t OutputFileImporter::frameSharingAVideoChunk(const VlmFile& file) {
+    struct Range {
+        uint64_t from, to;
+        uint32_t frame;
+    };
+    std::vector<Range> ranges;
+    const std::vector<VLMIndex>& index = file.index();
+    for (uint32_t n = 0; n < index.size(); ++n)
+        if (index[n].videoLength != 0)
+            ranges.push_back(
+                {index[n].videoOffset, uint64_t(index[n].videoOffset) + index[n].videoLength, n});
+    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+        return a.from < b.from || (a.from == b.from && a.frame < b.frame);
+    });
+    for (size_t k = 1; k < ranges.size(); ++k)
+        if (ranges[k].from < ranges[k - 1].to)
+            return std::max(ranges[k].frame, ranges[k - 1].frame);
+    return 0;
+}
+
 void OutputFileImporter::limitFramesToPlaybackRecords(VlmFile& file) {
     file.limitReadFramesToAdditionalRecords(ADDITIONAL_HEAD, SPlayBackFrameInfo::SIZE);
 }
@@ -522,6 +573,14 @@ ImportResult OutputFileImporter::run() {
         return m_r;
     }
     diag::print("scap sucess\n");
+    // A made file stores each frame's video chunk once: frames are no more
+    // than the chunks the file holds, and none is read twice.
+    const uint32_t shared = frameSharingAVideoChunk(file);
+    if (shared != 0) {
+        fail(IMPORT_READ, "error reading frames: two frames share a video chunk",
+             frameCause(shared, "its video chunk lies over another frame's"));
+        return m_r;
+    }
 
     // Resources for the media library; default icons stay with the program.
     for (uint32_t n = 0; n < file.ScapResourceCount(); ++n) {
@@ -703,7 +762,7 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     bool readFailed = false;
     auto readFrame = [&](InflatedFrame& f, uint32_t n) {
         f.reset(n);
-        auto failed = [&](const std::string& message, const std::string& what) {
+        auto failed = [&](const char* message, const char* what) {
             f.fail(IMPORT_READ, message, what);
             readFailed = true;
         };

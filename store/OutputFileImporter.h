@@ -88,6 +88,10 @@ class OutputFileImporter {
     // than the file holds playback records for.
     static void limitFramesToPlaybackRecords(VlmFile& file);
 
+    // The later of two frames whose video chunks lie over one another, or 0
+    // when every chunk has bytes of its own.
+    static uint32_t frameSharingAVideoChunk(const VlmFile& file);
+
   private:
     // Prints `message`; error() becomes `cause`, or the output file's name
     // and the message.

@@ -851,6 +851,16 @@ int VlmFile::vlmStreamReadConcurrently(std::vector<uint8_t>& out, uint32_t frame
     return 0;
 }
 
+bool VlmFile::vlmStreamReadPieceConcurrently(uint32_t frame, uint32_t type, uint64_t position, void* buffer,
+                                             size_t length) const {
+    Chunk chunk;
+    if (!streamChunk(frame, type, chunk) || !m_readStream ||
+        !fitsIn(chunk.offset, chunk.length, m_fileSize) || !fitsIn(position, length, chunk.length))
+        return false;
+    return length == 0 || (buffer && regularfile::readAt(fileno(m_readStream), buffer, length,
+                                                         off_t(chunk.offset + position)));
+}
+
 int VlmFile::vlmGetFormat(void* buffer, size_t capacity, uint32_t frame, uint32_t* outLength, int kind) {
     uint32_t dummy = 0;
     if (!outLength)

@@ -115,6 +115,12 @@ class VlmFile {
     // Same, without using or moving the file's position: several threads may
     // read chunks so at once, beside one that reads the other ways.
     int vlmStreamReadConcurrently(std::vector<uint8_t>& out, uint32_t frame, uint32_t type) const;
+    // Reads `length` bytes of the frame's chunk of a type from `position` on,
+    // the same concurrent way: a reader bounds its memory by reading a large
+    // chunk piece by piece. False for a piece beyond the chunk, a chunk beyond
+    // the file, or a failed read.
+    bool vlmStreamReadPieceConcurrently(uint32_t frame, uint32_t type, uint64_t position, void* buffer,
+                                        size_t length) const;
     // Reads the format record in force at the frame (kind 0) or the frame's
     // audio chunk (kind 1).
     int vlmGetFormat(void* buffer, size_t capacity, uint32_t frame, uint32_t* outLength, int kind);

@@ -19,6 +19,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -917,5 +918,143 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     OutputFileImporter::IMPORT_CANNOT_OPEN}),
     [](const ::testing::TestParamInfo<CraftedCase>& i) { return std::string(i.param.name); });
+
+// Address space a process holds now, in bytes.
+size_t addressSpace() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    size_t kb = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmSize:", 7) == 0)
+            kb = size_t(std::strtoull(line + 7, nullptr, 10));
+    if (f)
+        std::fclose(f);
+    return kb * 1024;
+}
+
+// What a child that imported said, and how it ended.
+struct ChildImport {
+    bool exited = false; // ended by its own exit, not by a signal (an abort)
+    int code = -1;
+    std::string error;
+    long peakKb = 0; // its peak resident memory
+};
+
+// Imports `vlm` in a child whose address space may grow by `room` bytes at
+// most beyond what it holds at the fork.
+ChildImport importInChild(const TempDir& t, const std::string& vlm, size_t room) {
+    const std::string said = t.file("said.txt");
+    const size_t limit = addressSpace() + room;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = limit;
+        setrlimit(RLIMIT_AS, &lim);
+        FakeServices s;
+        const ImportResult r =
+            OutputFileImporter(vlm, {64, 40, 24, 4}, t.path(), t.file("Sound.dat"), s).run();
+        if (std::FILE* f = std::fopen(said.c_str(), "w")) {
+            std::fprintf(f, "%d\n%s", r.code, r.error.c_str());
+            std::fclose(f);
+        }
+        _exit(0);
+    }
+    ChildImport c;
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+        return c;
+    c.exited = WIFEXITED(status);
+    c.peakKb = usage.ru_maxrss;
+    const std::string text = readFile(said);
+    std::remove(said.c_str());
+    const size_t eol = text.find('\n');
+    if (eol != std::string::npos) {
+        c.code = std::atoi(text.c_str());
+        c.error = text.substr(eol + 1);
+    }
+    return c;
+}
+
+// Hostile chunks, imported under an address-space limit over a good earlier
+// import: refused with the file's message before the frames are read, the
+// earlier working frame file untouched, and the memory of the import small.
+struct HostileCase {
+    const char* name;
+    std::function<void(std::string&, const VlmFile&)> damage;
+    const char* why; // in the message
+};
+
+class ImportHostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(ImportHostile, IsRefusedWithinItsMemory) {
+    TempDir dir;
+    madeShow(dir);
+    const std::string vlm = dir.file("show.vlm");
+    TempDir t;
+    writeFile(t.file("x.vlm"), readFile(vlm));
+    FakeServices s;
+    ASSERT_EQ(
+        OutputFileImporter(t.file("x.vlm"), {64, 40, 24, 4}, t.path(), t.file("Sound.dat"), s).run().code, 0);
+    const std::string earlier = readFile(t.file("x.dat"));
+    std::string bytes = readFile(vlm);
+    {
+        VlmFile f;
+        ASSERT_EQ(f.openToRead(vlm), 0);
+        GetParam().damage(bytes, f);
+    }
+    writeFile(t.file("x.vlm"), bytes);
+    // A sparse 256 MB tail the damaged chunks may point into.
+    ASSERT_EQ(truncate(t.file("x.vlm").c_str(), off_t(bytes.size()) + (off_t(256) << 20)), 0);
+
+    const ChildImport c = importInChild(t, t.file("x.vlm"), size_t(512) << 20);
+    ASSERT_TRUE(c.exited) << "the import ends on its own, never by an abort";
+    EXPECT_EQ(c.code, OutputFileImporter::IMPORT_READ) << c.error;
+    EXPECT_NE(c.error.find(t.file("x.vlm")), std::string::npos) << "the message names the file: " << c.error;
+    EXPECT_NE(c.error.find(GetParam().why), std::string::npos) << c.error;
+    EXPECT_LT(c.peakKb, 400L * 1024);
+    EXPECT_EQ(readFile(t.file("x.dat")), earlier);
+    EXPECT_EQ(entriesOf(t.path()), (std::set<std::string>{"x.vlm", "x.dat", "Sound.dat"}))
+        << "no scratch stays";
+}
+
+// Points the video chunk of every frame from `first` on at `offset`.
+void videoChunksAt(std::string& b, const VlmFile& f, uint32_t first, uint32_t offset, uint32_t length) {
+    for (uint32_t n = first; n < f.index().size(); ++n) {
+        const size_t record = f.header().indexOffset + n * VLMIndex::SIZE;
+        put32(b, record + VLMIndex::VIDEO_OFFSET, offset);
+        put32(b, record + VLMIndex::VIDEO_LENGTH, length);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportHostile,
+                         ::testing::Values(
+                             // Every frame's chunk is one 256 MB range of the sparse tail: longer
+                             // than any 64x40 picture compresses to.
+                             HostileCase{"EveryFrameOneChunkOf256MB",
+                                         [](std::string& b, const VlmFile& f) {
+                                             videoChunksAt(b, f, 0, uint32_t(b.size()), 256u << 20);
+                                         },
+                                         "another frame's"},
+                             // One 256 MB chunk, the other frames as made.
+                             HostileCase{"OneChunkOf256MB",
+                                         [](std::string& b, const VlmFile& f) {
+                                             const size_t record =
+                                                 f.header().indexOffset + 1 * VLMIndex::SIZE;
+                                             put32(b, record + VLMIndex::VIDEO_OFFSET, uint32_t(b.size()));
+                                             put32(b, record + VLMIndex::VIDEO_LENGTH, 256u << 20);
+                                         },
+                                         "longer than a picture"},
+                             // Frames past the first share frame 1's chunk: more frames than the
+                             // file holds chunks for.
+                             HostileCase{"FramesSharingOneChunk",
+                                         [](std::string& b, const VlmFile& f) {
+                                             const auto [at, length] = videoChunkOfFrame1(b, f);
+                                             videoChunksAt(b, f, 2, uint32_t(at), uint32_t(length));
+                                         },
+                                         "another frame's"}),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
