@@ -490,32 +490,38 @@ int OutputFileImporter::failWrite(const std::string& what, const std::string& pa
 }
 
 bool OutputFileImporter::looksLikeWorkingFile(const std::string& path) {
-    FileCloser f{regularfile::openStream(path, O_RDONLY, "rb")};
-    if (!f.f)
+    const int fd = regularfile::open(path, O_RDONLY);
+    if (fd < 0)
         return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
     uint8_t raw[SDatMainHeader::SIZE];
-    if (std::fread(raw, 1, sizeof raw, f.f) != sizeof raw)
+    if (::fstat(fd, &st) != 0 || !regularfile::readAt(fd, raw, sizeof raw, 0))
         return false;
-    SDatMainHeader h = SDatMainHeader::fromBytes(raw);
-    if (std::fseek(f.f, 0, SEEK_END) != 0)
-        return false;
-    const long length = std::ftell(f.f);
+    const SDatMainHeader h = SDatMainHeader::fromBytes(raw);
+    const uint64_t length = uint64_t(st.st_size);
     if (h.headerSize != SDatMainHeader::SIZE || h.version != 1)
         return false;
     // The size field holds the length at the import (edits append records
     // behind it) or the frame writer's limit.
-    if (uint64_t(h.fileSize) > uint64_t(length) && h.fileSize != DAT_FILE_SIZE_LIMIT)
+    if (uint64_t(h.fileSize) > length && h.fileSize != DAT_FILE_SIZE_LIMIT)
         return false;
-    // Its records follow one another to the end of the file.
-    long at = SDatMainHeader::SIZE;
+    // Its records follow one another to the end of the file: only their
+    // headers are read, one step from each to the next, and the system is
+    // told not to read ahead around them (it would read the whole file).
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+    uint64_t at = SDatMainHeader::SIZE;
     uint32_t records = 0;
     while (at < length) {
         uint8_t fh[SDatFrameHeader::SIZE];
-        if (std::fseek(f.f, at, SEEK_SET) != 0 || std::fread(fh, 1, sizeof fh, f.f) != sizeof fh)
+        if (length - at < sizeof fh || !regularfile::readAt(fd, fh, sizeof fh, off_t(at)))
             return false;
-        SDatFrameHeader frame = SDatFrameHeader::fromBytes(fh);
+        const SDatFrameHeader frame = SDatFrameHeader::fromBytes(fh);
         if (frame.headerSize != SDatFrameHeader::SIZE || frame.recordSize < SDatFrameHeader::SIZE ||
-            frame.recordSize > uint32_t(length - at))
+            frame.recordSize > length - at)
             return false;
         at += frame.recordSize;
         ++records;
@@ -552,6 +558,7 @@ ImportResult OutputFileImporter::run() {
     m_workingScratch.clear();
     m_soundScratch.clear();
     m_r.workingPath = datfile::workingPathFor(m_vlmPath);
+    ScratchFile::removeStaleBeside(m_r.workingPath);
     struct stat st {};
     if (stat(m_r.workingPath.c_str(), &st) == 0 && !looksLikeWorkingFile(m_r.workingPath)) {
         fail(IMPORT_OPEN, "import: " + m_r.workingPath + " exists and is not a working frame file",

@@ -1,11 +1,15 @@
 #include "store/ScratchFile.h"
 
+#include "store/DatRecords.h"
+#include "store/RecordIO.h"
 #include "store/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -23,7 +27,70 @@ void closeAside(int fd) {
     }
 }
 
+bool endsWith(const std::string& s, const char* end) {
+    const size_t n = std::strlen(end);
+    return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+// Whether the open file begins as a scratch of ours of that name: a working
+// frame file's main header, or an output file's signature. An empty file
+// may be one being created and is not taken as ours.
+bool beginsAsOurs(int fd, const std::string& name) {
+    uint8_t head[SDatMainHeader::SIZE];
+    if (!regularfile::readAt(fd, head, sizeof head, 0))
+        return false;
+    if (endsWith(name, ".dat.part"))
+        return rec::readLe32(head + SDatMainHeader::HEADER_SIZE) == SDatMainHeader::SIZE &&
+               rec::readLe32(head + SDatMainHeader::VERSION) == 1;
+    return std::memcmp(head, "INT", 4) == 0 || std::memcmp(head, "EXM", 4) == 0;
+}
+
+// Removes `path` when it is a stale scratch of ours; true when it did.
+bool removeIfStale(const std::string& path, const std::string& name) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat held {
+    }, named{};
+    // The lock is had only when no run holds the file; it is kept until the
+    // name is gone, and the name must still be this file.
+    const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && beginsAsOurs(fd, name) &&
+                       ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                       named.st_ino == held.st_ino;
+    const bool removed = stale && ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
+
+int ScratchFile::removeStale(const std::string& folder) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return 0;
+    const int saved = errno;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (endsWith(name, ".dat.part") || endsWith(name, ".vlm.part"))
+            removed += removeIfStale(folder + "/" + name, name) ? 1 : 0;
+    }
+    ::closedir(d);
+    errno = saved;
+    return removed;
+}
+
+int ScratchFile::removeStaleBeside(const std::string& path) {
+    return removeStale(folderOf(path));
+}
 
 ScratchFile::ScratchFile(std::string target) : m_target(std::move(target)), m_path(m_target + ".part") {}
 
@@ -34,7 +101,18 @@ ScratchFile::~ScratchFile() {
 std::FILE* ScratchFile::create() {
     m_error.clear();
     discard();
-    ::unlink(m_path.c_str()); // a stale scratch; O_EXCL refuses whatever stays
+    // A stale scratch, ours or a link; O_EXCL refuses whatever stays (a
+    // scratch another run holds).
+    struct stat st {};
+    if (::lstat(m_path.c_str(), &st) == 0) {
+        const int fd =
+            S_ISREG(st.st_mode) ? ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+        if (!S_ISREG(st.st_mode) || (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0))
+            ::unlink(m_path.c_str());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    removeStale(folderOf(m_path));
     int fd;
     do
         fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -44,6 +122,10 @@ std::FILE* ScratchFile::create() {
         return nullptr;
     }
     m_created = true;
+    // Held through a descriptor of its own until the scratch is moved or
+    // removed, however the caller's stream is closed before.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_lock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     std::FILE* f = fdopen(fd, "w+b");
     if (!f) {
         m_error = "cannot open " + m_path + ": " + std::strerror(errno);
@@ -72,6 +154,7 @@ bool ScratchFile::commit(Replace how) {
         if (old >= 0)
             closeAside(old);
         m_created = false;
+        unlock();
         return true;
     }
     // No target, or a file system that cannot swap: a rename.
@@ -81,6 +164,7 @@ bool ScratchFile::commit(Replace how) {
         return false;
     }
     m_created = false;
+    unlock();
     return true;
 }
 
@@ -91,6 +175,13 @@ void ScratchFile::discard() {
         errno = saved;
     }
     m_created = false;
+    unlock();
+}
+
+void ScratchFile::unlock() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 bool copyFileWhole(const std::string& source, const std::string& target, int& error) {

@@ -1,7 +1,9 @@
 // Writing a file whole or not at all: the bytes go to a scratch file beside
 // the target, which replaces the target only once they are all written. The
 // scratch is created anew, never through a link; a link at the target is
-// replaced by the rename, the file it points to is left alone.
+// replaced by the rename, the file it points to is left alone. While it is
+// written its creator holds a lock on it (flock), so that a scratch a killed
+// run left behind can be told from one being written.
 #pragma once
 
 #include <cstdio>
@@ -19,9 +21,11 @@ class ScratchFile {
     const std::string& path() const { return m_path; }
     const std::string& target() const { return m_target; }
 
-    // Creates the scratch empty, for reading and writing; whatever an earlier
-    // run left under its name is removed first (a link only as a link). The
-    // caller owns the stream. Null on failure, with error() saying why.
+    // Creates the scratch empty, for reading and writing, and locks it; what
+    // an earlier run left under its name is removed first (a link only as a
+    // link), and so are the stale scratches of ours in its folder. A scratch
+    // that another run holds stays, and the create then fails. The caller
+    // owns the stream. Null on failure, with error() saying why.
     std::FILE* create();
     // How a target that exists is replaced.
     enum class Replace {
@@ -41,11 +45,22 @@ class ScratchFile {
     // What failed, which file, and the system's error text.
     const std::string& error() const { return m_error; }
 
+    // Removes from `folder` the scratches of working frame files
+    // ("*.dat.part") and output files ("*.vlm.part") that a run of this
+    // program left: regular files that begin as ours and that no one holds
+    // locked. Every other file stays. Returns how many were removed.
+    static int removeStale(const std::string& folder);
+    // The same in the folder of `path`.
+    static int removeStaleBeside(const std::string& path);
+
   private:
+    void unlock();
+
     std::string m_target;
     std::string m_path;
     std::string m_error;
     bool m_created = false;
+    int m_lock = -1; // a descriptor of the scratch that holds its lock
 };
 
 // Copies `source` whole into a scratch beside `target`, which takes the

@@ -1058,3 +1058,51 @@ INSTANTIATE_TEST_SUITE_P(Files, ImportHostile,
                          });
 
 } // namespace
+
+namespace {
+
+// Bytes this process has read through the system so far.
+uint64_t bytesRead() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    char line[128];
+    uint64_t n = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "rchar:", 6) == 0)
+            n = std::strtoull(line + 6, nullptr, 10);
+    if (f)
+        std::fclose(f);
+    return n;
+}
+
+// A working frame file is judged by its record headers alone: of a file of
+// large records, only the headers are read, and the system is told not to
+// read ahead around them.
+TEST(LooksLikeWorkingFile, ReadsOnlyTheRecordHeaders) {
+    TempDir t;
+    const std::string path = t.file("x.dat");
+    constexpr int RECORDS = 24;
+    constexpr size_t DATA = 1 << 20;
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        SDatMainHeader main;
+        main.frameCount = RECORDS;
+        main.fileSize = uint32_t(SDatMainHeader::SIZE + RECORDS * (SDatFrameHeader::SIZE + DATA));
+        put(f, main.toBytes().data(), SDatMainHeader::SIZE);
+        const std::vector<uint8_t> data(DATA, 0x5A);
+        for (int n = 0; n < RECORDS; ++n) {
+            SDatFrameHeader h;
+            h.frameNumber = uint32_t(n);
+            h.recordSize = uint32_t(SDatFrameHeader::SIZE + DATA);
+            put(f, h.toBytes().data(), SDatFrameHeader::SIZE);
+            put(f, data.data(), data.size());
+        }
+        std::fclose(f);
+    }
+    const uint64_t before = bytesRead();
+    EXPECT_TRUE(OutputFileImporter::looksLikeWorkingFile(path));
+    const uint64_t read = bytesRead() - before;
+    EXPECT_LE(read, SDatMainHeader::SIZE + RECORDS * SDatFrameHeader::SIZE + 1024) << "bytes read: " << read;
+}
+
+} // namespace

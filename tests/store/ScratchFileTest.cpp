@@ -174,3 +174,76 @@ TEST(ScratchFile, CopiesAFileWholeOrNotAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+// Scratches beside a new one: those a killed run of ours left are removed
+// when a scratch is next created in the folder; one being written, a file of
+// someone else's and anything not of our names stay.
+TEST(ScratchFileLeftovers, StaleScratchesOfOursAreRemovedAndNoOtherFile) {
+    TempDir dir, elsewhere;
+    std::string datHead(48, '\0');
+    datHead[4] = 48; // header size
+    datHead[12] = 1; // version
+    const std::string vlmHead = std::string("INT\0", 4) + std::string(60, '\x01');
+    struct File {
+        const char* name;
+        std::string bytes;
+        bool stays;
+    };
+    const File files[] = {
+        {"a.dat.part", datHead + std::string(5000, '\x07'), false},
+        {"b.vlm.part", vlmHead, false},
+        {"c.dat.part", "the author's notes, not a working frame file", true},
+        {"d.vlm.part", std::string(100, '\0'), true},
+        {"e.dat.part", "", true}, // may be one being created
+        {"f.dat", datHead, true},
+        {"g.part", datHead, true},
+        {"h.dat.partial", datHead, true},
+    };
+    for (const File& f : files)
+        writeFile(dir.file(f.name), f.bytes);
+    writeFile(elsewhere.file("ours.dat.part"), datHead);
+    ASSERT_EQ(symlink(elsewhere.file("ours.dat.part").c_str(), dir.file("i.dat.part").c_str()), 0);
+    // One being written by another run (here another scratch object).
+    ScratchFile live(dir.file("live.dat"));
+    std::FILE* lf = live.create();
+    ASSERT_NE(lf, nullptr) << live.error();
+    ASSERT_EQ(std::fwrite(datHead.data(), 1, datHead.size(), lf), datHead.size());
+    ASSERT_EQ(std::fflush(lf), 0);
+
+    ScratchFile next(dir.file("x.vlm"));
+    std::FILE* nf = next.create();
+    ASSERT_NE(nf, nullptr) << next.error();
+    std::fclose(nf);
+
+    for (const File& f : files)
+        EXPECT_EQ(fileExists(dir.file(f.name)), f.stays) << f.name;
+    EXPECT_TRUE(isLink(dir.file("i.dat.part"))) << "a link is never followed nor removed";
+    EXPECT_EQ(readFile(elsewhere.file("ours.dat.part")), datHead);
+    EXPECT_TRUE(fileExists(live.path())) << "a scratch being written stays";
+    std::fclose(lf);
+
+    // Once its run has let it go unfinished (a killed run), the next one removes it.
+    EXPECT_EQ(ScratchFile::removeStale(dir.path()), 0) << "still held: the scratch object keeps its lock";
+    live.discard();
+    EXPECT_FALSE(fileExists(live.path()));
+}
+
+// A scratch that a killed run left under the very name a new scratch takes
+// is replaced; one that another run is writing is not, and the new one fails.
+TEST(ScratchFileLeftovers, AScratchHeldByAnotherRunIsNotTakenOver) {
+    TempDir dir;
+    ScratchFile first(dir.file("x.dat"));
+    std::FILE* f = first.create();
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(std::fputs("first run", f), 0);
+    ASSERT_EQ(std::fflush(f), 0);
+    ScratchFile second(dir.file("x.dat"));
+    EXPECT_EQ(second.create(), nullptr);
+    EXPECT_NE(second.error().find(dir.file("x.dat.part")), std::string::npos) << second.error();
+    EXPECT_EQ(readFile(dir.file("x.dat.part")), "first run");
+    std::fclose(f);
+}
+
+} // namespace
