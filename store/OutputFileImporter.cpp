@@ -4,6 +4,9 @@
 #include "store/BlockReserve.h"
 
 #include "store/Deflater.h"
+#include "store/FrameInflater.h"
+#include "store/FramePicture.h"
+#include "store/FrameRecordWriter.h"
 
 #include "store/RecordIO.h"
 #include "store/RegularFile.h"
@@ -54,340 +57,6 @@ struct FileCloser {
 
 bool writeAll(std::FILE* f, const void* p, size_t n) {
     return n == 0 || std::fwrite(p, 1, n, f) == n;
-}
-
-uint32_t bigEndian32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-// 5-5-5 pixels to 5-6-5.
-uint16_t widen555(uint16_t v) {
-    const uint16_t r = (v & 0x7C00) >> 10, g = (v & 0x03E0) >> 5, b = v & 0x001F;
-    return uint16_t((r << 11) | ((g << 1) << 5) | b);
-}
-
-// One frame between its reading and its writing: its palette, read in order
-// on the frame thread, and the plain chunk a thread inflates its video chunk to.
-struct InflatedFrame {
-    uint32_t frame = 0;
-    int code = 0; // the import's code of a failure, reported at the frame's turn
-    // Texts of a failure: literals, so that noting one allocates nothing.
-    const char* message = "";
-    const char* what = "";
-    int32_t palette = 0;
-    bool whole = false;             // a key frame: its plain chunk goes straight to a large buffer
-    ByteBuffer small;               // the plain chunk when it is small
-    int large = -1;                 // else the large buffer that holds it
-    const uint8_t* plain = nullptr; // the plain chunk, in one of them
-    size_t plainLength = 0;
-    bool done = false; // under the inflater's lock
-
-    void reset(uint32_t n) {
-        frame = n;
-        code = 0;
-        message = what = "";
-        palette = 0;
-        whole = false;
-        plain = nullptr;
-        plainLength = 0;
-        done = false;
-    }
-    void fail(int c, const char* m, const char* w) {
-        code = c;
-        message = m;
-        what = w;
-    }
-};
-
-// A zlib inflating stream kept for many chunks. It inflates the raw deflate
-// data between a chunk's zlib head and its sum; the inflater checks both.
-struct InflateStream {
-    z_stream z{};
-    bool ready = false;
-    InflateStream() { ready = inflateInit2(&z, -MAX_WBITS) == Z_OK; }
-    ~InflateStream() {
-        if (ready)
-            inflateEnd(&z);
-    }
-    InflateStream(const InflateStream&) = delete;
-    InflateStream& operator=(const InflateStream&) = delete;
-};
-
-// What a thread that inflates keeps from chunk to chunk: its zlib stream and
-// the room a chunk is read into a piece at a time, so that a chunk never
-// needs room of its own length.
-struct ChunkReader {
-    static constexpr size_t PIECE = 256 << 10;
-    InflateStream stream;
-    std::unique_ptr<uint8_t[]> piece; // made at the first chunk, on the thread that reads
-};
-
-// Reads and inflates the frames' chunks, each on its own, on a few threads
-// beside the frame thread (inline when the machine has one core). A frame
-// waits in its slot, inflated, until the frame thread has written it. A plain chunk
-// goes into its slot's small buffer; a larger one (a key frame) into one of a
-// few large buffers, and the frame next in turn can always have one.
-class FrameInflater {
-  public:
-    // Frames read ahead of the one being written, at most.
-    static constexpr uint32_t AHEAD = 32;
-    // Threads that inflate, at most.
-    static constexpr unsigned THREADS = 4;
-    // A slot's own buffer; larger plain chunks take a large buffer.
-    static constexpr size_t SMALL = 1 << 20;
-    static constexpr int LARGE = int(THREADS) + 1;
-
-    FrameInflater(const VlmFile& file, size_t maxPlain)
-        : m_file(file), m_maxPlain(maxPlain), m_maxChunk(compressBound(uLong(maxPlain))),
-          m_small(std::min(SMALL, maxPlain)) {}
-    ~FrameInflater() {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_stop = true;
-        }
-        m_work.notify_all();
-        m_returned.notify_all();
-        for (auto& t : m_threads)
-            t.join();
-    }
-
-    // Reserves the buffers and starts the threads; throws on failure.
-    void start() {
-        for (auto& s : m_slots)
-            s.small.reserve(m_small);
-        for (int k = LARGE; k-- > 0;) {
-            m_large[k].reserve(m_maxPlain);
-            m_free.push_back(k);
-        }
-        const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned threads = std::min(THREADS, cores > 1 ? cores - 1 : 0u);
-        for (unsigned n = 0; n < threads; ++n)
-            m_threads.emplace_back([this] { run(); });
-    }
-
-    InflatedFrame& slot(uint32_t frame) { return m_slots[frame % AHEAD]; }
-
-    void submit(InflatedFrame& f) {
-        if (m_threads.empty())
-            return; // inflated when it is waited for
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            m_queue.push_back(&f);
-        }
-        m_work.notify_one();
-    }
-    // Waits until frame n of its slot is inflated; false when it was never read.
-    bool waitFor(InflatedFrame& f, uint32_t n) {
-        if (f.frame != n)
-            return false;
-        if (m_threads.empty()) {
-            inflateOrFail(f, m_inline);
-            return true;
-        }
-        std::unique_lock<std::mutex> g(m_lock);
-        m_finished.wait(g, [&] { return f.done; });
-        return true;
-    }
-    // The frame is written: its large buffer is free, the next frame's turn.
-    void written(InflatedFrame& f) {
-        {
-            std::lock_guard<std::mutex> g(m_lock);
-            if (f.large >= 0)
-                m_free.push_back(f.large);
-            f.large = -1;
-            m_turn = f.frame + 1;
-        }
-        m_returned.notify_all();
-    }
-
-  private:
-    void run() {
-        ChunkReader reader;
-        std::unique_lock<std::mutex> g(m_lock);
-        for (;;) {
-            m_work.wait(g, [this] { return m_stop || !m_queue.empty(); });
-            if (m_stop)
-                return;
-            InflatedFrame* f = m_queue.front();
-            m_queue.pop_front();
-            g.unlock();
-            inflateOrFail(*f, reader);
-            g.lock();
-            f->done = true;
-            m_finished.notify_all();
-        }
-    }
-
-    // A large buffer for frame n; -1 when the inflater stops.
-    int takeLarge(uint32_t n) {
-        std::unique_lock<std::mutex> g(m_lock);
-        m_returned.wait(g, [&] { return m_stop || m_free.size() >= 2 || (!m_free.empty() && n == m_turn); });
-        if (m_stop)
-            return -1;
-        const int k = m_free.back();
-        m_free.pop_back();
-        return k;
-    }
-
-    // A frame whose room cannot be had fails; the import ends at its turn.
-    void inflateOrFail(InflatedFrame& f, ChunkReader& reader) {
-        try {
-            inflate(f, reader);
-        } catch (const std::bad_alloc&) {
-            f.fail(OutputFileImporter::IMPORT_MEMORY, "malloc lpBuffer falied",
-                   "there is no memory to inflate the video chunk");
-        }
-    }
-
-    void inflate(InflatedFrame& f, ChunkReader& reader) {
-        if (f.code != 0)
-            return;
-        auto unread = [&] {
-            f.fail(OutputFileImporter::IMPORT_READ, "error reading frames", "the video chunk cannot be read");
-        };
-        auto bad = [&] {
-            f.fail(OutputFileImporter::IMPORT_READ, "error reading frames: a video chunk does not decompress",
-                   "a video chunk does not decompress");
-        };
-        uint32_t size = 0;
-        if (m_file.vlmStreamSize(f.frame, vlm::CHUNK_VIDEO, &size) != 0)
-            return unread();
-        if (size == 0)
-            return;
-        // No picture of this screen compresses to more: refused unread.
-        if (size > m_maxChunk)
-            return f.fail(OutputFileImporter::IMPORT_READ,
-                          "error reading frames: a video chunk is longer than a picture can be",
-                          "a video chunk is longer than a picture of this screen can be");
-        if (!reader.piece)
-            reader.piece.reset(new uint8_t[ChunkReader::PIECE]);
-        z_stream& z = reader.stream.z;
-        uint64_t read = 0; // bytes of the chunk read so far
-        auto more = [&] {
-            const size_t n = size_t(std::min<uint64_t>(ChunkReader::PIECE, size - read));
-            if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, read, reader.piece.get(),
-                                                       n))
-                return false;
-            z.next_in = reader.piece.get();
-            z.avail_in = uInt(n);
-            read += n;
-            return true;
-        };
-        if (!reader.stream.ready || inflateReset(&z) != Z_OK)
-            return bad();
-        if (!more())
-            return unread();
-        // The zlib head: deflate, a window zlib knows, no preset dictionary.
-        const uint8_t* c = reader.piece.get();
-        if (size < 2 + 4 || (c[0] & 0x0F) != Z_DEFLATED || (c[0] >> 4) > 7 || (c[1] & 0x20) ||
-            (c[0] * 256 + c[1]) % 31 != 0)
-            return bad();
-        z.next_in += 2;
-        z.avail_in -= 2;
-        // A key frame, or a chunk longer than a slot holds, goes straight to
-        // a large buffer; another starts in its slot and moves on to one only
-        // when it fills the slot.
-        if ((f.whole || size > m_small) && m_maxPlain > m_small) {
-            f.large = takeLarge(f.frame);
-            if (f.large < 0)
-                return bad();
-            f.plain = m_large[f.large].data();
-            z.next_out = m_large[f.large].data();
-            z.avail_out = uInt(std::min<size_t>(m_maxPlain, UINT_MAX));
-        } else {
-            f.plain = f.small.data();
-            z.next_out = f.small.data();
-            z.avail_out = uInt(m_small);
-        }
-        for (;;) {
-            const int r = ::inflate(&z, Z_NO_FLUSH);
-            if (r == Z_STREAM_END)
-                break;
-            if (r != Z_OK && r != Z_BUF_ERROR)
-                return bad();
-            if (z.avail_in == 0 && read < size) {
-                if (!more())
-                    return unread();
-            } else if (z.avail_out == 0 && f.large < 0 && m_maxPlain > m_small) {
-                // Too large for the slot: on into a large buffer.
-                f.large = takeLarge(f.frame);
-                if (f.large < 0)
-                    return bad();
-                uint8_t* out = m_large[f.large].data();
-                std::memcpy(out, f.small.data(), m_small);
-                z.next_out = out + m_small;
-                z.avail_out = uInt(std::min<size_t>(m_maxPlain - m_small, UINT_MAX));
-                f.plain = out;
-            } else {
-                return bad(); // the chunk or the room ended first
-            }
-        }
-        // The big-endian sum of the plain bytes follows the deflate data.
-        uint8_t sum[4];
-        const uint64_t at = 2 + uint64_t(z.total_in);
-        if (uint64_t(size) < at + 4)
-            return bad();
-        if (z.avail_in >= 4)
-            std::memcpy(sum, z.next_in, 4);
-        else if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, at, sum, 4))
-            return unread();
-        f.plainLength = size_t(z.total_out);
-        if (bigEndian32(sum) != adler32Of(1, f.plain, f.plainLength)) {
-            f.plainLength = 0;
-            return bad();
-        }
-        if (f.plainLength != 0 && f.plainLength < video::TRAILER_SIZE)
-            f.fail(OutputFileImporter::IMPORT_READ,
-                   "error reading frames: a video chunk is shorter than its trailer",
-                   "a video chunk is shorter than its trailer");
-    }
-
-    const VlmFile& m_file;
-    size_t m_maxPlain, m_maxChunk, m_small;
-    InflatedFrame m_slots[AHEAD];
-    ByteBuffer m_large[LARGE];
-    ChunkReader m_inline;
-    std::mutex m_lock;
-    std::condition_variable m_work, m_finished, m_returned;
-    std::deque<InflatedFrame*> m_queue;
-    std::vector<int> m_free; // large buffers not in use
-    uint32_t m_turn = 0;     // the frame being written next
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
-};
-
-// Writes the pieces of one record; `written` receives the bytes that went out.
-bool writeRecord(int fd, std::vector<iovec>& pieces, size_t& written) {
-    written = 0;
-    size_t at = 0;
-    while (at < pieces.size()) {
-        const int count = int(std::min<size_t>(pieces.size() - at, IOV_MAX));
-        const ssize_t n = ::writev(fd, pieces.data() + at, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        written += size_t(n);
-        // Skip what went out, and resume within a piece cut short.
-        for (size_t left = size_t(n); left > 0;) {
-            if (left >= pieces[at].iov_len) {
-                left -= pieces[at].iov_len;
-                ++at;
-            } else {
-                pieces[at].iov_base = static_cast<uint8_t*>(pieces[at].iov_base) + left;
-                pieces[at].iov_len -= left;
-                left = 0;
-            }
-        }
-        while (at < pieces.size() && pieces[at].iov_len == 0)
-            ++at;
-    }
-    return true;
 }
 
 // The least time between two wakes of the thread that makes the progress calls.
@@ -706,31 +375,89 @@ ImportResult OutputFileImporter::run() {
     return m_r;
 }
 
+SPlayBackFrameInfo OutputFileImporter::playback(uint32_t n) const {
+    return SPlayBackFrameInfo::fromBytes(m_additional->data() + ADDITIONAL_HEAD +
+                                         size_t(n) * SPlayBackFrameInfo::SIZE);
+}
+
+bool OutputFileImporter::readPalette(VlmFile& file, InflatedFrame& f) {
+    if (m_screen.depth > 15)
+        return true;
+    if (file.vlmGetFormat(m_format, f.frame, 0) != 0 || m_format.size() < 40 + 4 * 256) {
+        f.fail(IMPORT_READ, "palette read error", "the palette cannot be read");
+        return false;
+    }
+    if (m_format != m_lastFormat) {
+        stdColormapArray pal;
+        for (size_t c = 0; c < 256; ++c) {
+            const uint8_t* q = m_format.data() + 40 + 4 * c;
+            pal.colors[c] = {uint32_t(c), uint16_t(q[2] * 257), uint16_t(q[1] * 257), uint16_t(q[0] * 257),
+                             uint8_t(7)};
+        }
+        m_colormaps.push_back(pal);
+        m_lastFormat = m_format;
+    }
+    f.palette = int32_t(m_colormaps.size()) - 1;
+    return true;
+}
+
+int OutputFileImporter::importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture,
+                                    FrameRecordWriter& writer) {
+    SPlayBackFrameInfo p = playback(i);
+    FramePicture::Band band;
+    if (!picture.lay(f.plain, f.plainLength, p.frameFlags & PBF_KEY, p, band))
+        return fail(IMPORT_READ, picture.message(), frameCause(i, picture.what()));
+    m_r.rowBytes = picture.rowBytes();
+    const SDatFrameHeader h = FrameRecordWriter::header(
+        i, p, band, picture.capture(), f.palette, picture.geometry().recordRow, uint32_t(time(nullptr)));
+    if (p.frameFlags & PBF_DELETED)
+        ++m_r.project.m_deletedCount;
+    SEditInfo e;
+    e.keyFlag = int32_t(h.keyFlag);
+    e.deletedFlag = (p.frameFlags & PBF_DELETED) ? 1 : 0;
+    e.recordOffset = int32_t(writer.next());
+    bool headerWritten = false;
+    if (!writer.write(h, picture, headerWritten))
+        return failWrite(headerWritten ? "Frame data write" : "File header write", m_workingScratch);
+    m_r.project.m_nextRecordOffset = uint32_t(writer.next());
+    m_r.project.m_vEditInfo.push_back(e);
+
+    if (m_screen.depth <= 15)
+        p.paletteIndex = int16_t(f.palette);
+    if (!(p.pixelFlags & 0x02)) {
+        if (m_r.redMask == 0xF800)
+            p.pixelFlags |= 0x01;
+        p.pixelFlags |= 0x02;
+    }
+    if (p.frameFlags & PBF_INSERTED)
+        ++m_r.project.m_insertedCount;
+    else if (p.frameFlags & PBF_APPENDED)
+        ++m_r.project.m_appendedCount;
+    else if (p.frameFlags & PBF_COPIED)
+        ++m_r.project.m_insertedCount;
+    m_r.project.m_vPlayBackFrameInfo.push_back(p);
+    return IMPORT_OK;
+}
+
 int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::vector<uint8_t>& additional) {
     rec::RecordReader extra(additional);
     m_r.redMask = extra.u32(36);
     m_r.greenMask = extra.u32(40);
     m_r.blueMask = extra.u32(44);
+    m_additional = &additional;
+    m_colormaps.clear();
+    m_format.clear();
+    m_lastFormat.clear();
 
-    const int W = m_screen.width, H = m_screen.height;
-    const int B = m_screen.depth / 8;      // stored bytes a pixel
-    const int sB = m_screen.bytesPerPixel; // the screen's
-    const size_t S = size_t(W) * B, R = size_t(W) * sB;
+    const FrameGeometry g(m_screen.width, m_screen.height, m_screen.depth, m_screen.bytesPerPixel);
     const uint32_t F = file.vlmStreamLength(vlm::CHUNK_VIDEO);
     if (additional.size() < 60 + size_t(F) * SPlayBackFrameInfo::SIZE)
         return fail(IMPORT_NO_ADDITIONAL_DATA, "additional data read failed: too few playback records");
 
-    // The picture is kept in the screen's pixel size where the pixels only
-    // widen (3 bytes to 4), so that a record's rows are the picture's rows;
-    // a row's bytes beyond the picture stay zero.
-    const int P = (B == 3 && sB == 4) ? 4 : B;
-    const size_t stride = std::max(size_t(W) * P, R);
-    const size_t cols = size_t(W) / 8 + 1, rows = size_t(H) / 8 + 1;
-    const size_t maxPlain = std::max(S * H, 2 * rows * cols + rows * cols * 64 * B) + video::TRAILER_SIZE;
-    std::vector<uint8_t> image;
-    FrameInflater inflater(file, maxPlain);
+    FramePicture picture(g, m_r.captureRect, int(g.recordRow));
+    FrameInflater inflater(file, g.maxPlain);
     try {
-        zeroFilledOnHugePages(image, stride * H);
+        picture.allocate();
         inflater.start();
     } catch (const std::bad_alloc&) {
         return fail(IMPORT_MEMORY, "malloc lpBuffer falied");
@@ -748,55 +475,20 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     if (!writeAll(dat, mh.data(), mh.size()) || std::fflush(dat) != 0)
         return failWrite("file header write failed", m_workingScratch);
     // The records go straight to the descriptor, behind the main header.
-    const int fd = fileno(dat);
-    BlockReserve reserve(fd);
+    FrameRecordWriter writer(fileno(dat), SDatMainHeader::SIZE);
     m_r.project.m_nextRecordOffset = SDatMainHeader::SIZE;
-    m_r.rowBytes = int(R);
-    SRect capture = m_r.captureRect;
-
-    std::vector<stdColormapArray> colormaps;
-    std::vector<uint8_t> format, lastFormat;
-    SRect decodedCapture = capture;
-    int decodedRowBytes = m_r.rowBytes;
-    std::vector<iovec> pieces;
-
-    auto playback = [&](uint32_t n) {
-        return SPlayBackFrameInfo::fromBytes(additional.data() + ADDITIONAL_HEAD +
-                                             size_t(n) * SPlayBackFrameInfo::SIZE);
-    };
-    // Reads frame n's palette, in order, on the frame thread.
-    uint32_t next = 0;
-    bool readFailed = false;
-    auto readFrame = [&](InflatedFrame& f, uint32_t n) {
-        f.reset(n);
-        auto failed = [&](const char* message, const char* what) {
-            f.fail(IMPORT_READ, message, what);
-            readFailed = true;
-        };
-        if (m_screen.depth <= 15) {
-            if (file.vlmGetFormat(format, n, 0) != 0 || format.size() < 40 + 4 * 256)
-                return failed("palette read error", "the palette cannot be read");
-            if (format != lastFormat) {
-                stdColormapArray pal;
-                for (size_t c = 0; c < 256; ++c) {
-                    const uint8_t* q = format.data() + 40 + 4 * c;
-                    pal.colors[c] = {uint32_t(c), uint16_t(q[2] * 257), uint16_t(q[1] * 257),
-                                     uint16_t(q[0] * 257), uint8_t(7)};
-                }
-                colormaps.push_back(pal);
-                lastFormat = format;
-            }
-            f.palette = int32_t(colormaps.size()) - 1;
-        }
-    };
+    m_r.rowBytes = int(g.recordRow);
 
     auto frames = [&](const std::function<void(uint32_t)>& reached) -> int {
+        uint32_t next = 0; // the next frame to hand to the inflater
+        bool readFailed = false;
         for (uint32_t i = 0; i < F; ++i) {
-            // The next frames' palettes are read and the frames handed to the
-            // inflating threads.
+            // The next frames' palettes are read, in order, and the frames
+            // handed to the inflating threads.
             for (; next < F && next < i + FrameInflater::AHEAD && !readFailed; ++next) {
                 InflatedFrame& f = inflater.slot(next);
-                readFrame(f, next);
+                f.reset(next);
+                readFailed = !readPalette(file, f);
                 f.whole = playback(next).frameFlags & PBF_KEY;
                 inflater.submit(f);
             }
@@ -806,118 +498,9 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
                 return fail(IMPORT_READ, "error reading frames", frameCause(i, "the frame was not read"));
             if (f.code != IMPORT_OK)
                 return fail(f.code, f.message, frameCause(i, f.what));
-
-            SPlayBackFrameInfo p = playback(i);
-            const uint8_t* plain = f.plain;
-            const size_t plainLength = f.plainLength;
-            const bool hasImage = plainLength > video::TRAILER_SIZE;
-            const bool key = p.frameFlags & PBF_KEY;
-            auto failed = [&](const std::string& message, const std::string& what) {
-                return fail(IMPORT_READ, message, frameCause(i, what));
-            };
-            video::Trailer t;
-            if (hasImage) {
-                t = video::readTrailer(plain + plainLength - video::TRAILER_SIZE);
-                std::printf("Block Rect---- %d %d %d %d\n", t.left, t.right, t.top, t.bottom);
-                if (t.left != 0 || t.top < 0 || t.right != W - 1 || t.bottom < t.top || t.bottom >= H)
-                    return failed("error reading frames: a band lies outside the screen",
-                                  "a band lies outside the screen");
-                if (key) {
-                    if (t.top != 0 || t.bottom != H - 1)
-                        return failed("error reading frames: a key frame is not whole",
-                                      "a key frame is not whole");
-                    decodedCapture = SRect{t.left, t.top, t.right + 1, t.bottom + 1};
-                    decodedRowBytes = (t.right + 1 - t.left) * sB;
-                }
-                video::DecodeResult r;
-                if (t.blocks == 0) {
-                    r = video::decodeKeyChunk(plain, plainLength, image.data() + size_t(t.top) * stride, W,
-                                              t.bottom - t.top + 1, stride, B, P);
-                } else {
-                    r = video::applyDeltaChunk(plain, plainLength, image.data(), W, H, stride, B,
-                                               decodedCapture, 8, P);
-                }
-                if (r != video::DecodeResult::Ok)
-                    return failed("error reading frames: a bad video chunk", "a bad video chunk");
-                if (B == 2 && !(p.pixelFlags & 0x01)) {
-                    // 5-5-5 pixels widened to 5-6-5 where they lie; the flags say so,
-                    // or the next import converts them again.
-                    diag::print("in 15 bit\n");
-                    const int n = int(std::min<size_t>(size_t(W), R / 2));
-                    for (int y = t.top; y <= t.bottom; ++y) {
-                        uint8_t* row = image.data() + size_t(y) * stride;
-                        for (int x = 0; x < n; ++x)
-                            rec::writeLe16(row + 2 * x, widen555(rec::readLe16(row + 2 * x)));
-                    }
-                    p.pixelFlags |= 0x03;
-                }
-            }
-            capture = decodedCapture;
-            m_r.rowBytes = decodedRowBytes;
-            const bool blank = p.frameFlags & (PBF_INSERTED | PBF_APPENDED);
-
-            SDatFrameHeader h;
-            size_t length = 0;
-            if (blank)
-                h.keyFlag = 1;
-            else if (hasImage) {
-                // The band's rows; a key frame's band is the whole picture.
-                length = R * size_t(t.bottom - t.top + 1);
-                h.keyFlag = key ? 1 : 0;
-            }
-            if (p.frameFlags & PBF_DELETED)
-                ++m_r.project.m_deletedCount;
-            h.recordSize = uint32_t(SDatFrameHeader::SIZE + length);
-            h.frameNumber = i;
-            h.paletteIndex = uint32_t(f.palette);
-            h.timeStamp = uint32_t(time(nullptr));
-            h.frameState = i == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-            h.data = SRect{capture.left, hasImage && !blank ? t.top : 0, capture.right - 1,
-                           hasImage && !blank ? t.bottom : 0};
-            if (key && hasImage && !blank) {
-                h.data.top = 0;
-                h.data.bottom = capture.bottom - capture.top - 1;
-            }
-            SEditInfo e;
-            e.keyFlag = int32_t(h.keyFlag);
-            e.deletedFlag = (p.frameFlags & PBF_DELETED) ? 1 : 0;
-            e.recordOffset = int32_t(m_r.project.m_nextRecordOffset);
-
-            // The record in one write: its header, then the picture's rows.
-            auto hb = h.toBytes();
-            pieces.clear();
-            pieces.push_back(iovec{hb.data(), hb.size()});
-            if (length > 0) {
-                uint8_t* first = image.data() + size_t(t.top) * stride;
-                if (stride == R)
-                    pieces.push_back(iovec{first, length});
-                else
-                    for (int y = t.top; y <= t.bottom; ++y, first += stride)
-                        pieces.push_back(iovec{first, R});
-            }
-            reserve.ahead(off_t(m_r.project.m_nextRecordOffset) + off_t(h.recordSize));
-            size_t written = 0;
-            errno = 0;
-            if (!writeRecord(fd, pieces, written))
-                return failWrite(written < hb.size() ? "File header write" : "Frame data write",
-                                 m_workingScratch);
-            m_r.project.m_nextRecordOffset += h.recordSize;
-            m_r.project.m_vEditInfo.push_back(e);
-
-            if (m_screen.depth <= 15)
-                p.paletteIndex = int16_t(f.palette);
-            if (!(p.pixelFlags & 0x02)) {
-                if (m_r.redMask == 0xF800)
-                    p.pixelFlags |= 0x01;
-                p.pixelFlags |= 0x02;
-            }
-            if (p.frameFlags & PBF_INSERTED)
-                ++m_r.project.m_insertedCount;
-            else if (p.frameFlags & PBF_APPENDED)
-                ++m_r.project.m_appendedCount;
-            else if (p.frameFlags & PBF_COPIED)
-                ++m_r.project.m_insertedCount;
-            m_r.project.m_vPlayBackFrameInfo.push_back(p);
+            const int code = importFrame(i, f, picture, writer);
+            if (code != IMPORT_OK)
+                return code;
             inflater.written(f);
         }
         return int(IMPORT_OK);
@@ -925,11 +508,11 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     const int framesCode = withProgressOnThisThread(frames, [this](uint32_t i) { m_services.progress(i); });
     if (framesCode != IMPORT_OK)
         return framesCode;
-    m_r.project.m_vColormaps.insert(m_r.project.m_vColormaps.end(), colormaps.begin(), colormaps.end());
+    m_r.project.m_vColormaps.insert(m_r.project.m_vColormaps.end(), m_colormaps.begin(), m_colormaps.end());
 
     main.fileSize = m_r.project.m_nextRecordOffset;
     main.frameCount = F;
-    main.capture = capture;
+    main.capture = picture.capture();
     main.redMask = m_r.redMask;
     main.greenMask = m_r.greenMask;
     main.blueMask = m_r.blueMask;
@@ -940,8 +523,8 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
     mh = main.toBytes();
     if (!writeAll(dat, mh.data(), mh.size()) || std::fflush(dat) != 0)
         return failWrite("fwrite FileHeader", m_workingScratch);
-    reserve.trim(off_t(m_r.project.m_nextRecordOffset));
-    m_r.captureRect = capture;
+    writer.trim();
+    m_r.captureRect = picture.capture();
     m_r.project.m_dwFrameCount = F;
     diag::print("Reading frames complete--\n");
     return IMPORT_OK;

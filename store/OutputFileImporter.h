@@ -12,6 +12,9 @@
 #include <vector>
 
 class VlmFile;
+class FramePicture;
+class FrameRecordWriter;
+struct InflatedFrame;
 
 class ImportServices {
   public:
@@ -99,7 +102,17 @@ class OutputFileImporter {
     // Fails with "cannot write <path>" and the text of errno.
     int failWrite(const std::string& what, const std::string& path);
     std::string frameCause(uint32_t frame, const std::string& what) const;
+    // The frames, in order: their chunks read and inflated ahead
+    // (FrameInflater), each laid into the picture (FramePicture) and written
+    // as its record (FrameRecordWriter); the progress calls are made on this
+    // thread, frame by frame.
     int importFrames(VlmFile& file, std::FILE* dat, const std::vector<uint8_t>& additional);
+    // Frame n's playback record.
+    SPlayBackFrameInfo playback(uint32_t n) const;
+    // Reads the palette in force at the frame (at 8 bits), in frame order.
+    bool readPalette(VlmFile& file, InflatedFrame& f);
+    // Lays the inflated frame i and writes its record and table entries.
+    int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
     int importObjects(VlmFile& file);
 
@@ -111,4 +124,8 @@ class OutputFileImporter {
     ImportResult m_r;
     std::string m_workingScratch; // the frames' scratch beside the working frame file
     std::string m_soundScratch;   // the decoded sound, moved into place at the end
+    // The frames' import: the additional data, the palettes read so far.
+    const std::vector<uint8_t>* m_additional = nullptr;
+    std::vector<stdColormapArray> m_colormaps;
+    std::vector<uint8_t> m_format, m_lastFormat;
 };
