@@ -1,6 +1,11 @@
 // Imports an output file back into a new working frame file, frame tables,
 // sound working file, object records and media-library resources. Every
 // length, count and index the file gives is checked before it is used.
+//
+// Memory of an import, bounded by the screen, not by the file: the picture
+// (FramePicture.h), the chunks in flight (FrameInflater.h), the additional
+// data (92 bytes a frame, at most the file's length) and the tables; the
+// frames are no more than the video chunks the file holds.
 #pragma once
 
 #include "store/DatRecords.h"
