@@ -216,6 +216,8 @@ void FrameInflater::inflate(InflatedFrame& f, ChunkReader& reader) {
         const int r = ::inflate(&z, Z_NO_FLUSH);
         if (r == Z_STREAM_END)
             break;
+        if (r == Z_MEM_ERROR)
+            throw std::bad_alloc(); // zlib's window, made at the first chunk
         if (r != Z_OK && r != Z_BUF_ERROR)
             return bad();
         if (z.avail_in == 0 && read < size) {

@@ -11,10 +11,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -295,6 +298,54 @@ TEST(FrameRecordWriter, WritesTheHeaderAndTheBandsRows) {
             rows += std::string(g.recordRow, char(0x40 + y));
         EXPECT_EQ(file.substr(SDatMainHeader::SIZE + SDatFrameHeader::SIZE), rows);
     }
+}
+
+// Address space this process holds now, in bytes.
+size_t addressSpace() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    char line[256];
+    size_t kb = 0;
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmSize:", 7) == 0)
+            kb = size_t(std::strtoull(line + 7, nullptr, 10));
+    if (f)
+        std::fclose(f);
+    return kb * 1024;
+}
+
+// An inflating thread that finds no memory for its chunk fails that frame
+// with the import's memory code; the process goes on (in a child, under an
+// address-space limit reached once the threads run, the heap's room used up).
+TEST(FrameInflater, NoMemoryOnAThreadFailsTheFrame) {
+    // A child of its own, whose heap no earlier test has grown.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    const std::string path = fileOf(dir, {zlibOf(plainOf(5000, 1))});
+    const auto run = [&] {
+        VlmFile file;
+        if (file.openToRead(path) != 0)
+            return 4;
+        mallopt(M_ARENA_MAX, 1); // every thread takes from the one heap
+        FrameInflater inflater(file, 1 << 16);
+        inflater.start(1);
+        rlimit lim{};
+        lim.rlim_cur = lim.rlim_max = addressSpace();
+        setrlimit(RLIMIT_AS, &lim);
+        // The heap's free room taken up too.
+        while (std::malloc(1 << 16) != nullptr) {
+        }
+        InflatedFrame& f = inflater.slot(0);
+        f.reset(0);
+        inflater.submit(f);
+        if (!inflater.waitFor(f, 0))
+            return 5;
+        if (f.code != OutputFileImporter::IMPORT_MEMORY)
+            std::fprintf(stderr, "code %d: %s\n", f.code, f.what);
+        return f.code == OutputFileImporter::IMPORT_MEMORY ? 3 : 6;
+    };
+    EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(3), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
