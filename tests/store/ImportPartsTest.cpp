@@ -317,6 +317,9 @@ size_t addressSpace() {
 // with the import's memory code; the process goes on (in a child, under an
 // address-space limit reached once the threads run, the heap's room used up).
 TEST(FrameInflater, NoMemoryOnAThreadFailsTheFrame) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
+#endif
     // A child of its own, whose heap no earlier test has grown.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
