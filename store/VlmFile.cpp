@@ -648,7 +648,15 @@ bool VlmFile::vlmIndexRead() {
     // no more frames than the header counts.
     uint64_t limit = std::min(uint64_t(m_header.indexCount), MAX_INDEX_ENTRIES);
     if (m_limitRecord > 0) {
-        const uint64_t offset = m_header.additionalDataOffset, length = m_header.additionalDataLength;
+        const uint64_t offset = m_header.additionalDataOffset;
+        uint64_t length = m_header.additionalDataLength;
+        // Only the records the file holds count: not those in a hole of a
+        // sparse file, where a forged one claims millions of zero records.
+        const off_t hole = fitsIn(offset, length, m_fileSize) && length > 0
+                               ? ::lseek(fileno(m_readStream), off_t(offset), SEEK_HOLE)
+                               : off_t(-1);
+        if (hole >= 0 && uint64_t(hole) < offset + length)
+            length = uint64_t(hole) - offset;
         const bool held = length >= m_limitHead && fitsIn(offset, length, m_fileSize);
         limit = std::min(limit, held ? (length - m_limitHead) / m_limitRecord : 0);
     }

@@ -983,6 +983,7 @@ struct HostileCase {
     const char* name;
     std::function<void(std::string&, const VlmFile&)> damage;
     const char* why; // in the message
+    int code = OutputFileImporter::IMPORT_READ;
 };
 
 class ImportHostile : public ::testing::TestWithParam<HostileCase> {};
@@ -1004,12 +1005,12 @@ TEST_P(ImportHostile, IsRefusedWithinItsMemory) {
         GetParam().damage(bytes, f);
     }
     writeFile(t.file("x.vlm"), bytes);
-    // A sparse 256 MB tail the damaged chunks may point into.
-    ASSERT_EQ(truncate(t.file("x.vlm").c_str(), off_t(bytes.size()) + (off_t(256) << 20)), 0);
+    // A sparse 1 GB tail the damaged chunks and records may point into.
+    ASSERT_EQ(truncate(t.file("x.vlm").c_str(), off_t(bytes.size()) + (off_t(1) << 30)), 0);
 
     const ChildImport c = importInChild(t, t.file("x.vlm"), size_t(512) << 20);
     ASSERT_TRUE(c.exited) << "the import ends on its own, never by an abort";
-    EXPECT_EQ(c.code, OutputFileImporter::IMPORT_READ) << c.error;
+    EXPECT_EQ(c.code, GetParam().code) << c.error;
     EXPECT_NE(c.error.find(t.file("x.vlm")), std::string::npos) << "the message names the file: " << c.error;
     EXPECT_NE(c.error.find(GetParam().why), std::string::npos) << c.error;
     EXPECT_LT(c.peakKb, 400L * 1024);
@@ -1027,35 +1028,48 @@ void videoChunksAt(std::string& b, const VlmFile& f, uint32_t first, uint32_t of
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ImportHostile,
-                         ::testing::Values(
-                             // Every frame's chunk is one 256 MB range of the sparse tail: longer
-                             // than any 64x40 picture compresses to.
-                             HostileCase{"EveryFrameOneChunkOf256MB",
-                                         [](std::string& b, const VlmFile& f) {
-                                             videoChunksAt(b, f, 0, uint32_t(b.size()), 256u << 20);
-                                         },
-                                         "another frame's"},
-                             // One 256 MB chunk, the other frames as made.
-                             HostileCase{"OneChunkOf256MB",
-                                         [](std::string& b, const VlmFile& f) {
-                                             const size_t record =
-                                                 f.header().indexOffset + 1 * VLMIndex::SIZE;
-                                             put32(b, record + VLMIndex::VIDEO_OFFSET, uint32_t(b.size()));
-                                             put32(b, record + VLMIndex::VIDEO_LENGTH, 256u << 20);
-                                         },
-                                         "longer than a picture"},
-                             // Frames past the first share frame 1's chunk: more frames than the
-                             // file holds chunks for.
-                             HostileCase{"FramesSharingOneChunk",
-                                         [](std::string& b, const VlmFile& f) {
-                                             const auto [at, length] = videoChunkOfFrame1(b, f);
-                                             videoChunksAt(b, f, 2, uint32_t(at), uint32_t(length));
-                                         },
-                                         "another frame's"}),
-                         [](const ::testing::TestParamInfo<HostileCase>& i) {
-                             return std::string(i.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportHostile,
+    ::testing::Values(
+        // Every frame's chunk is one 256 MB range of the sparse tail: longer
+        // than any 64x40 picture compresses to.
+        HostileCase{
+            "EveryFrameOneChunkOf256MB",
+            [](std::string& b, const VlmFile& f) { videoChunksAt(b, f, 0, uint32_t(b.size()), 256u << 20); },
+            "another frame's"},
+        // One 256 MB chunk, the other frames as made.
+        HostileCase{"OneChunkOf256MB",
+                    [](std::string& b, const VlmFile& f) {
+                        const size_t record = f.header().indexOffset + 1 * VLMIndex::SIZE;
+                        put32(b, record + VLMIndex::VIDEO_OFFSET, uint32_t(b.size()));
+                        put32(b, record + VLMIndex::VIDEO_LENGTH, 256u << 20);
+                    },
+                    "longer than a picture"},
+        // Frames past the first share frame 1's chunk: more frames than the
+        // file holds chunks for.
+        HostileCase{"FramesSharingOneChunk",
+                    [](std::string& b, const VlmFile& f) {
+                        const auto [at, length] = videoChunkOfFrame1(b, f);
+                        videoChunksAt(b, f, 2, uint32_t(at), uint32_t(length));
+                    },
+                    "another frame's"},
+        // One index record for 4 million frames, and as many playback
+        // records: their head in the file, the rest a hole of the sparse tail.
+        HostileCase{"MillionsOfPlaybackRecordsInAHole",
+                    [](std::string& b, const VlmFile& f) {
+                        const uint32_t frames = 1u << 22;
+                        put32(b, VLMHeader::INDEX_COUNT, frames);
+                        put32(b, VLMHeader::INDEX_LENGTH, uint32_t(VLMIndex::SIZE));
+                        put32(b, f.header().indexOffset + VLMIndex::SKIP_COUNT, frames - 1);
+                        const std::string head =
+                            b.substr(f.header().additionalDataOffset, f.header().additionalDataLength);
+                        put32(b, VLMHeader::ADDITIONAL_DATA_OFFSET, uint32_t(b.size()));
+                        put32(b, VLMHeader::ADDITIONAL_DATA_LENGTH,
+                              uint32_t(60 + size_t(frames) * SPlayBackFrameInfo::SIZE));
+                        b += head;
+                    },
+                    "damaged frame index", OutputFileImporter::IMPORT_CANNOT_OPEN}),
+    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 
