@@ -640,8 +640,6 @@ bool VlmFile::vlmIndexRead() {
     const uint64_t count = m_header.indexLength / VLMIndex::SIZE;
     if (!fitsIn(m_header.indexOffset, count * VLMIndex::SIZE, m_fileSize))
         return false;
-    if (std::fseek(m_readStream, long(m_header.indexOffset), SEEK_SET) != 0)
-        return false;
 
     // Entries are addressed by frame number: records must come in frame
     // order from frame 0, each followed by its skipped frames, and describe
@@ -652,14 +650,22 @@ bool VlmFile::vlmIndexRead() {
         uint64_t length = m_header.additionalDataLength;
         // Only the records the file holds count: not those in a hole of a
         // sparse file, where a forged one claims millions of zero records.
-        const off_t hole = fitsIn(offset, length, m_fileSize) && length > 0
-                               ? ::lseek(fileno(m_readStream), off_t(offset), SEEK_HOLE)
+        // The search moves the descriptor's position: it is put back where
+        // the stream has it.
+        const int fd = fileno(m_readStream);
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        const off_t hole = at >= 0 && fitsIn(offset, length, m_fileSize) && length > 0
+                               ? ::lseek(fd, off_t(offset), SEEK_HOLE)
                                : off_t(-1);
+        if (at >= 0 && ::lseek(fd, at, SEEK_SET) != at)
+            return false;
         if (hole >= 0 && uint64_t(hole) < offset + length)
             length = uint64_t(hole) - offset;
         const bool held = length >= m_limitHead && fitsIn(offset, length, m_fileSize);
         limit = std::min(limit, held ? (length - m_limitHead) / m_limitRecord : 0);
     }
+    if (std::fseek(m_readStream, long(m_header.indexOffset), SEEK_SET) != 0)
+        return false;
     std::array<uint8_t, VLMIndex::SIZE> b;
     for (uint64_t i = 0; i < count; ++i) {
         if (std::fread(b.data(), 1, b.size(), m_readStream) != b.size())
