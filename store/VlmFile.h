@@ -42,7 +42,8 @@ class VlmFile {
     int checkSignature(int signKind) const;
     // A later read accepts at most as many frames, skipped ones included, as
     // the additional-data block holds records of `recordSize` bytes behind its
-    // `headSize`-byte head (none when the block lies outside the file): a
+    // `headSize`-byte head (none when the block lies outside the file, and
+    // only those before a hole of a sparse file): a
     // reader that needs one record per frame bounds the index by it before
     // skip counts are expanded. Kept across opens.
     void limitReadFramesToAdditionalRecords(uint32_t headSize, uint32_t recordSize) {
