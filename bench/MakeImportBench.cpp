@@ -4,7 +4,8 @@
 // window dragged across, a menu opening, a list scrolling). The make runs
 // with 1 thread, 4 and all cores; the import beside a case that writes the
 // same working frame file records with no decoding. The program itself opens
-// the desktop session's file and makes it again.
+// the desktop session's file and makes it again. Every case reports its page
+// faults per iteration and its peak resident size beside the times.
 #include "store/DatRecords.h"
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
@@ -24,7 +25,9 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +62,50 @@ double peakMemoryMb(const std::string& process = "self") {
             return std::atof(line.c_str() + 6) / 1024.0;
     return 0;
 }
+
+// This process's page faults (minor and major, all threads) so far.
+double pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_minflt) + double(u.ru_majflt);
+}
+
+// Another process's page faults so far, from its /proc stat (fields 10 and
+// 12, after the command in parentheses).
+double pageFaults(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double minor = 0, major = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 10)
+            minor = std::atof(field.c_str());
+        else if (i == 12) {
+            major = std::atof(field.c_str());
+            break;
+        }
+    }
+    return minor + major;
+}
+
+// Page faults per iteration and the peak, as counters of a case.
+class FaultCount {
+  public:
+    FaultCount() : m_start(pageFaults()) {}
+    void report(benchmark::State& state) const {
+        state.counters["faults"] =
+            benchmark::Counter(pageFaults() - m_start, benchmark::Counter::kAvgIterations);
+        state.counters["peakMB"] = peakMemoryMb();
+    }
+
+  private:
+    double m_start;
+};
 
 // The desktop session, drawn whole for every frame.
 class Desktop {
@@ -283,12 +330,13 @@ void BM_Make(benchmark::State& state) {
     const int threads = int(state.range(1));
     Services s;
     resetPeakMemory();
+    const FaultCount faults;
     for (auto _ : state) {
         OutputFileMaker maker(p.input(threads), s);
         if (maker.make() != OutputFileMaker::MAKE_OK)
             state.SkipWithError("make failed");
     }
-    state.counters["peakMB"] = peakMemoryMb();
+    faults.report(state);
     state.counters["bytes/frame"] = double(fileSize(p.dir + "/Untitled.vlm")) / FRAMES;
     state.counters["threads"] = threads ? threads : double(std::thread::hardware_concurrency());
     state.counters["frames/s"] =
@@ -336,6 +384,7 @@ void BM_Import(benchmark::State& state) {
     }
     Services s;
     resetPeakMemory();
+    const FaultCount faults;
     for (auto _ : state) {
         if (fresh)
             removeUntimed(state, datfile::workingPathFor(copy));
@@ -343,7 +392,7 @@ void BM_Import(benchmark::State& state) {
         if (importer.run().code != 0)
             state.SkipWithError("import failed");
     }
-    state.counters["peakMB"] = peakMemoryMb();
+    faults.report(state);
     state.counters["frames/s"] =
         benchmark::Counter(double(FRAMES) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -378,6 +427,7 @@ void BM_WriteWorkingFile(benchmark::State& state) {
     std::vector<uint8_t> data(ROW * H + 60, 0x5A);
     const std::string path = p.dir + "/written.dat";
     resetPeakMemory();
+    const FaultCount faults;
     for (auto _ : state) {
         if (fresh)
             removeUntimed(state, path);
@@ -396,7 +446,7 @@ void BM_WriteWorkingFile(benchmark::State& state) {
         if (!ok)
             state.SkipWithError("write failed");
     }
-    state.counters["peakMB"] = peakMemoryMb();
+    faults.report(state);
     state.counters["frames/s"] =
         benchmark::Counter(double(FRAMES) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -468,7 +518,7 @@ void BM_ProgramOpen(benchmark::State& state) {
     const auto screen = programStage(state, made);
     if (!screen)
         return;
-    double peak = 0;
+    double peak = 0, faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Started and ended, with its home removed, while the timing is paused.
@@ -481,10 +531,12 @@ void BM_ProgramOpen(benchmark::State& state) {
         // Frame 1 is set once the strip is rebuilt; let the window settle.
         usleep(500000);
         peak = std::max(peak, peakMemoryMb(std::to_string(p->program.pid())));
+        faults += pageFaults(p->program.pid());
         p.reset();
         state.ResumeTiming();
     }
     state.counters["programPeakMB"] = peak;
+    state.counters["programFaults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgramOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -494,12 +546,14 @@ ino_t inodeOf(const std::string& path) {
 }
 
 // The program's Make of the opened file, from the author's Ctrl+M until the
-// made file has taken the opened one's place.
+// made file has taken the opened one's place; the program's peak after it and
+// its page faults during the make.
 void BM_ProgramMake(benchmark::State& state) {
     std::string made;
     const auto screen = programStage(state, made);
     if (!screen)
         return;
+    double peak = 0, faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Started and ended, with its home removed, while the timing is paused.
@@ -521,6 +575,7 @@ void BM_ProgramMake(benchmark::State& state) {
         usleep(500000);
         testsupport::runCommand("xdotool windowfocus --sync " + window + " 2>/dev/null");
         const ino_t before = inodeOf(p->vlm);
+        const double faultsBefore = pageFaults(p->program.pid());
         state.ResumeTiming();
         // A press while the window settles can be lost: press again until the
         // make has begun its scratch file; a press during the make does nothing.
@@ -535,9 +590,13 @@ void BM_ProgramMake(benchmark::State& state) {
         state.PauseTiming();
         if (!done)
             state.SkipWithError(("the program did not make the file\n" + p->program.err()).c_str());
+        peak = std::max(peak, peakMemoryMb(std::to_string(p->program.pid())));
+        faults += pageFaults(p->program.pid()) - faultsBefore;
         p.reset();
         state.ResumeTiming();
     }
+    state.counters["programPeakMB"] = peak;
+    state.counters["programFaults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgramMake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
