@@ -70,6 +70,14 @@ double pageFaults() {
     return double(u.ru_minflt) + double(u.ru_majflt);
 }
 
+// This process's processor time (user and system, all threads) so far, in ms.
+double processorMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+           (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
+}
+
 // Another process's page faults so far, from its /proc stat (fields 10 and
 // 12, after the command in parentheses).
 double pageFaults(int pid) {
@@ -93,18 +101,21 @@ double pageFaults(int pid) {
     return minor + major;
 }
 
-// Page faults per iteration and the peak, as counters of a case.
+// Page faults and processor time of all threads per iteration, and the
+// peak, as counters of a case.
 class FaultCount {
   public:
-    FaultCount() : m_start(pageFaults()) {}
+    FaultCount() : m_start(pageFaults()), m_processor(processorMs()) {}
     void report(benchmark::State& state) const {
         state.counters["faults"] =
             benchmark::Counter(pageFaults() - m_start, benchmark::Counter::kAvgIterations);
+        state.counters["cpuMs"] =
+            benchmark::Counter(processorMs() - m_processor, benchmark::Counter::kAvgIterations);
         state.counters["peakMB"] = peakMemoryMb();
     }
 
   private:
-    double m_start;
+    double m_start, m_processor;
 };
 
 // The desktop session, drawn whole for every frame.
