@@ -18,8 +18,12 @@ struct Deflater::Stream {
     bool ready = false;
 };
 
+// The stream makes raw deflate data; compress() adds zlib's head and sum,
+// the sum taken many bytes a step (zlib's own sum costs more than a tenth of
+// a screen's compression).
 Deflater::Deflater() : m_stream(new Stream) {
-    m_stream->ready = deflateInit(&m_stream->z, Z_DEFAULT_COMPRESSION) == Z_OK;
+    m_stream->ready = deflateInit2(&m_stream->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                   Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 Deflater::~Deflater() {
@@ -36,13 +40,22 @@ bool Deflater::compress(const uint8_t* in, size_t length, uint8_t* out, size_t r
     z_stream& z = m_stream->z;
     if (!m_stream->ready || deflateReset(&z) != Z_OK || length > UINT_MAX || room < bound(length))
         return false;
+    // zlib's head for a 32 KiB window at the default level, as compress() writes it.
+    out[0] = 0x78;
+    out[1] = 0x9C;
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = uInt(length);
-    z.next_out = out;
-    z.avail_out = uInt(room > UINT_MAX ? UINT_MAX : room);
+    z.next_out = out + 2;
+    z.avail_out = uInt(std::min<size_t>(room - 6, UINT_MAX));
     if (deflate(&z, Z_FINISH) != Z_STREAM_END)
         return false;
-    written = size_t(z.total_out);
+    const size_t end = 2 + size_t(z.total_out);
+    const uint32_t sum = adler32Of(1, in, length);
+    out[end] = uint8_t(sum >> 24);
+    out[end + 1] = uint8_t(sum >> 16);
+    out[end + 2] = uint8_t(sum >> 8);
+    out[end + 3] = uint8_t(sum);
+    written = end + 4;
     return true;
 }
 

@@ -3,6 +3,9 @@
 
 #include "store/Deflater.h"
 #include "store/FrameStore.h"
+#include "store/MakeBuffers.h"
+#include "store/MakeJob.h"
+#include "store/MakePipeline.h"
 #include "store/RecordIO.h"
 #include "store/RegularFile.h"
 #include "store/ScratchFile.h"
@@ -13,13 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <thread>
 #include <unistd.h>
@@ -27,8 +27,6 @@
 namespace {
 
 constexpr size_t AUDIO_HEADER_SIZE = 28;
-// The smallest frame buffer, so that small chunks share their buffers.
-constexpr size_t MIN_BUFFER = 64 * 1024;
 
 struct FileCloser {
     std::FILE* f = nullptr;
@@ -236,592 +234,6 @@ OutputFileMaker::Result OutputFileMaker::make() {
     return r;
 }
 
-// Packed picture rows that later frames compare against: a key frame's
-// chunk (its rows bottom-up) or a band's rows. Shared by the reference and by
-// the frames in flight that compare against them; their buffer goes back to
-// the pipeline when the last of them lets go.
-struct OutputFileMaker::Rows {
-    ByteBuffer bytes;
-    size_t size = 0;    // the bytes asked for
-    bool ready = false; // read and packed; under the pipeline's lock
-};
-
-// One frame on its way from the reading to the file.
-struct OutputFileMaker::Job {
-    // What the worker makes of the frame's data.
-    enum class Kind { Done, Key, Delta, BandKey };
-    uint32_t frame = 0;
-    // A failure found while reading; reported when the frame's turn to be written comes.
-    Result failure = MAKE_OK;
-    std::string message, cause;
-    bool blank = false;
-    int32_t palette = 0;
-    ByteBuffer plain, packed;
-    size_t plainLength = 0, packedLength = 0;
-    // Set by the worker, under the pipeline's lock.
-    bool done = false, ok = true;
-    bool read = true; // its rows were read
-
-    // The data to read: `rows` rows of `rawRow` bytes from `offset` in the
-    // working frame file, packed into `own` at `packedRow` bytes a row.
-    Kind kind = Kind::Done;
-    int64_t offset = 0;
-    size_t rows = 0, rawRow = 0, packedRow = 0;
-    std::shared_ptr<Rows> own;
-    // The reference rows the band compares against, and what holds them.
-    std::vector<const uint8_t*> reference;
-    std::vector<std::shared_ptr<Rows>> holders;
-    video::BlockGeometry g;
-    SRect band{0, 0, 0, 0};
-
-    void reset(uint32_t i) {
-        frame = i;
-        failure = MAKE_OK;
-        message.clear();
-        cause.clear();
-        blank = false;
-        palette = 0;
-        plainLength = packedLength = 0;
-        done = false;
-        ok = true;
-        kind = Kind::Done;
-        read = true;
-        own.reset();
-        reference.clear();
-        holders.clear();
-    }
-    void setFailure(Result r, const std::string& m, const std::string& c) {
-        failure = r;
-        message = m;
-        cause = c;
-        done = true;
-    }
-};
-
-// The reference's rows gathered into one picture on a worker, once the rows
-// it copies are read; later frames compare against the picture when it is ready.
-struct OutputFileMaker::Gather {
-    std::shared_ptr<Rows> whole;
-    std::vector<const uint8_t*> rows;           // the reference's rows before the gather
-    std::vector<std::shared_ptr<Rows>> holders; // what holds them
-    size_t rowBytes = 0;
-
-    void copy() {
-        uint8_t* to = whole->bytes.data();
-        for (size_t y = 0; y < rows.size(); ++y)
-            std::memcpy(to + y * rowBytes, rows[y], rowBytes);
-    }
-};
-
-// The make's state: reading, the buffers and jobs in flight, and the workers.
-struct OutputFileMaker::Pipeline {
-    OutputFileMaker& maker;
-    VlmFile& file;
-    int threads;
-    size_t budget;
-    // Reading.
-    FrameStore frames;
-    bool packed = false;
-    int B = 0;
-    size_t R = 0;
-    int rawB = 0; // bytes a pixel in the working frame file
-    int fd = -1;  // the working frame file, read by the workers
-    SRect refRect{0, 0, 0, 0};
-    int W = 0, H = 0;
-    // The reference picture, row by row where the frames' own rows hold it,
-    // and the rows held by each holder; black before the first key frame.
-    std::vector<const uint8_t*> refRows;
-    std::vector<Rows*> refHolder;
-    std::vector<std::pair<std::shared_ptr<Rows>, size_t>> holders;
-    size_t heldByReference = 0, refRowBytes = 0;
-    // Writing.
-    int32_t lastPalette = -1;
-    uint32_t background = 0;
-    std::FILE* sound = nullptr;
-    // Frame buffers not in use, and the bytes of all frame buffers; the
-    // workers take theirs too, under poolLock.
-    std::mutex poolLock;
-    std::vector<ByteBuffer> spare;
-    size_t held = 0;
-    std::deque<Job*> inFlight;
-
-    std::vector<std::unique_ptr<Job>> jobs, freeJobs;
-    // Compression: inline with one thread, else the workers. The calling
-    // thread's stream also codes the object chunks.
-    Deflater deflater;
-    ByteBuffer output;
-    std::vector<uint8_t> rawScratch;
-    std::vector<uint16_t> blocks;
-    std::vector<uint8_t> marked;
-    std::mutex lock;
-    std::condition_variable work, finished;
-    std::deque<Job*> reads, builds, queue; // jobs to read, to lay out, to compress
-    std::deque<std::unique_ptr<Gather>> gathers;
-    bool stop = false;
-    std::vector<std::thread> workers;
-
-    Pipeline(OutputFileMaker& m, VlmFile& f, int t, size_t b) : maker(m), file(f), threads(t), budget(b) {}
-    ~Pipeline() {
-        {
-            std::lock_guard<std::mutex> g(lock);
-            stop = true;
-        }
-        work.notify_all();
-        for (auto& t : workers)
-            t.join();
-        // Rows still held give their buffers back before the pool goes.
-        gathers.clear();
-        jobs.clear();
-        freeJobs.clear();
-        holders.clear();
-        if (fd >= 0)
-            ::close(fd);
-    }
-
-    void startWorkers() {
-        if (threads <= 1)
-            return;
-        for (int n = 0; n < threads; ++n)
-            workers.emplace_back([this] { workerLoop(); });
-    }
-
-    // Work a worker can do now, under the lock: reading first, as it waits
-    // for nothing and later frames wait for it; then gathering the
-    // reference and finding blocks, once the rows they read are ready;
-    // then compression. Work whose rows are not ready yet is left for later.
-    enum class Task { None, Read, Gather, Build, Compress };
-    Task nextTask(size_t& at) const {
-        if (!reads.empty())
-            return Task::Read;
-        for (at = 0; at < gathers.size(); ++at)
-            if (allReady(gathers[at]->holders))
-                return Task::Gather;
-        for (at = 0; at < builds.size(); ++at)
-            if (allReady(builds[at]->holders))
-                return Task::Build;
-        return queue.empty() ? Task::None : Task::Compress;
-    }
-
-    void workerLoop() {
-        Deflater own;
-        ByteBuffer out;
-        std::vector<uint8_t> raw;
-        std::vector<uint16_t> list;
-        std::vector<uint8_t> marked;
-        std::unique_lock<std::mutex> g(lock);
-        for (;;) {
-            size_t at = 0;
-            Task task = Task::None;
-            work.wait(g, [&] { return stop || (task = nextTask(at)) != Task::None; });
-            if (stop)
-                return;
-            if (task == Task::Read) {
-                Job* job = reads.front();
-                reads.pop_front();
-                g.unlock();
-                read(*job, raw);
-                g.lock();
-                if (job->own)
-                    job->own->ready = true;
-                builds.push_back(job);
-                work.notify_all();
-                continue;
-            }
-            if (task == Task::Gather) {
-                std::unique_ptr<Gather> gather = std::move(gathers[at]);
-                gathers.erase(gathers.begin() + long(at));
-                g.unlock();
-                gather->copy();
-                g.lock();
-                gather->whole->ready = true;
-                work.notify_all();
-                g.unlock();
-                gather.reset(); // the rows it copied may go back to the pool
-                g.lock();
-                continue;
-            }
-            if (task == Task::Build) {
-                Job* job = builds[at];
-                builds.erase(builds.begin() + long(at));
-                g.unlock();
-                const bool built = build(*job, list, marked);
-                if (!built)
-                    job->own.reset();
-                g.lock();
-                if (built) {
-                    queue.push_back(job);
-                    continue;
-                }
-                job->ok = false;
-                job->done = true;
-                finished.notify_all();
-                continue;
-            }
-            Job* job = queue.front();
-            queue.pop_front();
-            g.unlock();
-            const bool ok = compress(*job, own, out);
-            job->own.reset(); // its rows stay while the reference or a later band holds them
-            g.lock();
-            job->ok = ok;
-            job->done = true;
-            finished.notify_all();
-        }
-    }
-
-    // Compresses into the thread's own output room, then keeps only the
-    // compressed bytes, in a buffer of their size.
-    // No memory for them fails the frame like a failed compression.
-    bool compress(Job& job, Deflater& d, ByteBuffer& out) {
-        try {
-            out.reserve(Deflater::bound(job.plainLength));
-            size_t written = 0;
-            const uint8_t* plain = job.kind == Job::Kind::Key ? job.own->bytes.data() : job.plain.data();
-            if (!maker.compressFrame(job.frame, d, plain, job.plainLength, out.data(), out.capacity(),
-                                     written))
-                return false;
-            {
-                // The plain chunk is done with: its room goes to the frames read next.
-                std::lock_guard<std::mutex> g(poolLock);
-                take(written, job.packed, true);
-                giveBack(job.plain);
-            }
-            std::memcpy(job.packed.data(), out.data(), written);
-            job.packedLength = written;
-            return true;
-        } catch (const std::bad_alloc&) {
-            diag::print("no memory to compress frame %u\n", job.frame);
-            return false;
-        }
-    }
-
-    Job* newJob(uint32_t frame) {
-        if (freeJobs.empty())
-            freeJobs.push_back(std::make_unique<Job>());
-        std::unique_ptr<Job> j = std::move(freeJobs.back());
-        freeJobs.pop_back();
-        j->reset(frame);
-        Job* raw = j.get();
-        jobs.push_back(std::move(j));
-        return raw;
-    }
-    void recycle(Job* job) {
-        job->own.reset();
-        job->holders.clear();
-        {
-            std::lock_guard<std::mutex> g(poolLock);
-            giveBack(job->plain);
-            giveBack(job->packed);
-        }
-        for (auto it = jobs.begin(); it != jobs.end(); ++it)
-            if (it->get() == job) {
-                freeJobs.push_back(std::move(*it));
-                jobs.erase(it);
-                return;
-            }
-    }
-
-    // A buffer of at least `need` bytes within the budget; false when the
-    // budget is spent by frames in flight. With `always` it is made anyway
-    // (a worker's compressed chunk; a chunk larger than the screen's when
-    // nothing else is in flight). Under poolLock.
-    bool take(size_t need, ByteBuffer& out, bool always = false) {
-        need = std::max(need, MIN_BUFFER);
-        size_t best = spare.size();
-        // A small chunk does not hold on to a large buffer.
-        const size_t most = std::max(4 * need, 2 * MIN_BUFFER);
-        for (size_t k = 0; k < spare.size(); ++k)
-            if (spare[k].capacity() >= need && spare[k].capacity() <= most &&
-                (best == spare.size() || spare[k].capacity() < spare[best].capacity()))
-                best = k;
-        if (best < spare.size()) {
-            out = std::move(spare[best]);
-            spare.erase(spare.begin() + long(best));
-            return true;
-        }
-        // Smaller spare buffers make room for a larger one.
-        dropSpare(need);
-        if (held + need > budget && !always)
-            return false;
-        out = ByteBuffer();
-        out.reserve(need);
-        held += need;
-        return true;
-    }
-    // Frees spare buffers, the smallest first, until `need` more bytes fit.
-    void dropSpare(size_t need) {
-        std::sort(spare.begin(), spare.end(),
-                  [](const ByteBuffer& a, const ByteBuffer& b) { return a.capacity() > b.capacity(); });
-        while (held + need > budget && !spare.empty()) {
-            held -= spare.back().capacity();
-            spare.pop_back();
-        }
-    }
-    // Whether the buffers held fit the budget once spare ones are freed.
-    bool withinBudget() {
-        std::lock_guard<std::mutex> g(poolLock);
-        dropSpare(0);
-        return held <= budget;
-    }
-    void giveBack(ByteBuffer& b) {
-        if (b.capacity() > 0)
-            spare.push_back(std::move(b));
-        b = ByteBuffer();
-    }
-
-    void submit(Job* job) {
-        if (threads <= 1) {
-            read(*job, rawScratch);
-            if (job->own)
-                job->own->ready = true;
-            job->ok = build(*job, blocks, marked) && compress(*job, deflater, output);
-            job->own.reset();
-            job->done = true;
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> g(lock);
-            reads.push_back(job);
-        }
-        work.notify_one();
-    }
-    void waitFor(Job* job) {
-        std::unique_lock<std::mutex> g(lock);
-        finished.wait(g, [job] { return job->done; });
-    }
-
-    // Writes the oldest frame in flight and frees its buffers.
-    Result writeOldest() {
-        Job* job = inFlight.front();
-        waitFor(job);
-        const Result r = maker.writeFrame(file, *this, *job);
-        inFlight.pop_front();
-        recycle(job);
-        return r;
-    }
-
-    // The plain buffer of a job, writing older frames to free room.
-    Result buffersFor(Job& job, size_t plainBytes) { return bufferOf(job.plain, plainBytes); }
-    Result bufferOf(ByteBuffer& out, size_t bytes) {
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> g(poolLock);
-                if (take(bytes, out, inFlight.empty()))
-                    return MAKE_OK;
-            }
-            const Result r = writeOldest();
-            if (r != MAKE_OK)
-                return r;
-        }
-    }
-    // Rows of `bytes` bytes from the pool, given back when the last holder lets go.
-    Result newRows(size_t bytes, std::shared_ptr<Rows>& rows) {
-        ByteBuffer b;
-        const Result r = bufferOf(b, bytes);
-        if (r != MAKE_OK)
-            return r;
-        Rows* raw = new Rows;
-        raw->bytes = std::move(b);
-        raw->size = bytes;
-        rows = std::shared_ptr<Rows>(raw, [this](Rows* d) {
-            {
-                std::lock_guard<std::mutex> g(poolLock);
-                giveBack(d->bytes);
-            }
-            delete d;
-        });
-        return MAKE_OK;
-    }
-
-    // Points the reference rows [from, from + n) at `rows`, row y at at(y).
-    template <class At> void point(size_t from, size_t n, const std::shared_ptr<Rows>& rows, At at) {
-        size_t mine = holders.size();
-        for (size_t k = 0; k < holders.size(); ++k)
-            if (holders[k].first == rows)
-                mine = k;
-        if (mine == holders.size()) {
-            holders.emplace_back(rows, 0);
-            heldByReference += rows->size;
-        }
-        size_t k = 0;
-        for (size_t y = from; y < from + n; ++y) {
-            Rows* old = refHolder[y];
-            if (old && (k >= holders.size() || holders[k].first.get() != old))
-                for (k = 0; holders[k].first.get() != old; ++k) {
-                }
-            if (old)
-                --holders[k].second;
-            refHolder[y] = rows.get();
-            refRows[y] = at(y - from);
-        }
-        holders[mine].second += n;
-        for (size_t j = holders.size(); j-- > 0;)
-            if (holders[j].second == 0) {
-                heldByReference -= holders[j].first->size;
-                holders.erase(holders.begin() + long(j));
-            }
-    }
-
-    // A black reference of H rows of Rp bytes, unless it has that shape.
-    Result shapeReference(size_t Rp, int h) {
-        if (refRows.size() == size_t(h) && refRowBytes == Rp)
-            return MAKE_OK;
-        std::shared_ptr<Rows> black;
-        if (const Result r = newRows(Rp, black); r != MAKE_OK)
-            return r;
-        std::memset(black->bytes.data(), 0, Rp);
-        black->ready = true;
-        holders.clear();
-        heldByReference = 0;
-        refRows.assign(size_t(h), nullptr);
-        refHolder.assign(size_t(h), nullptr);
-        refRowBytes = Rp;
-        const uint8_t* row = black->bytes.data();
-        point(0, size_t(h), black, [row](size_t) { return row; });
-        return MAKE_OK;
-    }
-
-    // When the rows of the reference keep too many frames' rows alive, they
-    // are gathered into one picture: the reference points at it at once, and
-    // a worker fills it once the rows it copies are read (inline with one thread).
-    Result gatherReference() {
-        const size_t frameBytes = refRowBytes * refRows.size();
-        if (heldByReference <= 3 * frameBytes || holders.size() < 2)
-            return MAKE_OK;
-        auto gather = std::make_unique<Gather>();
-        if (const Result r = newRows(frameBytes, gather->whole); r != MAKE_OK)
-            return r;
-        gather->rows = refRows;
-        gather->rowBytes = refRowBytes;
-        for (const auto& h : holders)
-            gather->holders.push_back(h.first);
-        uint8_t* to = gather->whole->bytes.data();
-        const size_t Rp = refRowBytes;
-        point(0, refRows.size(), gather->whole, [to, Rp](size_t y) { return to + y * Rp; });
-        if (threads <= 1) {
-            gather->copy();
-            gather->whole->ready = true;
-            return MAKE_OK;
-        }
-        {
-            std::lock_guard<std::mutex> g(lock);
-            gathers.push_back(std::move(gather));
-        }
-        work.notify_all();
-        return MAKE_OK;
-    }
-    template <class List> static bool allReady(const List& list) {
-        for (const auto& h : list)
-            if (!holderOf(h)->ready)
-                return false;
-        return true;
-    }
-    static Rows* holderOf(const std::pair<std::shared_ptr<Rows>, size_t>& h) { return h.first.get(); }
-    static Rows* holderOf(const std::shared_ptr<Rows>& h) { return h.get(); }
-
-    // The reference rows of a band and what holds them, for its job.
-    void snapshot(Job& job, size_t from, size_t n) {
-        job.reference.assign(refRows.begin() + long(from), refRows.begin() + long(from + n));
-        job.holders.clear();
-        for (const auto& h : holders)
-            for (size_t y = from; y < from + n; ++y)
-                if (refHolder[y] == h.first.get()) {
-                    job.holders.push_back(h.first);
-                    break;
-                }
-    }
-
-    // Reads the job's rows from the working frame file and packs them into
-    // its own rows (a key frame's bottom-up). Runs on a worker.
-    bool readRows(Job& job, std::vector<uint8_t>& raw) {
-        constexpr size_t PIECE = 256 * 1024;
-        const size_t perPiece = std::max<size_t>(1, PIECE / std::max<size_t>(job.rawRow, 1));
-        raw.resize(perPiece * job.rawRow);
-        const bool bottomUp = job.kind == Job::Kind::Key;
-        uint8_t* own = job.own->bytes.data();
-        for (size_t r = 0; r < job.rows; r += perPiece) {
-            const size_t n = std::min(perPiece, job.rows - r);
-            const size_t bytes = n * job.rawRow;
-            if (!regularfile::readAt(fd, raw.data(), bytes, off_t(job.offset + int64_t(r * job.rawRow)))) {
-                const std::string why = errno != 0 ? std::strerror(errno) : "the record is cut short";
-                job.failure = MAKE_FRAME_UNREADABLE;
-                job.message = "getFrame () failed: getFrame fread data: " + why;
-                job.cause = maker.workingCause("getFrame fread data: " + why);
-                return false;
-            }
-            for (size_t j = 0; j < n; ++j) {
-                const size_t row = r + j;
-                uint8_t* to = own + (bottomUp ? job.rows - 1 - row : row) * job.packedRow;
-                video::copyPixels(to, raw.data() + j * job.rawRow, job.rawRow / size_t(rawB), rawB, B);
-            }
-        }
-        return true;
-    }
-
-    // The worker's first part: the job's rows read and packed, ready for
-    // the later bands that compare against them.
-    void read(Job& job, std::vector<uint8_t>& raw) {
-        if (job.kind == Job::Kind::Done)
-            return;
-        job.read = readRows(job, raw);
-    }
-
-    // Its second part, before compression: the plain chunk. A key frame's is
-    // its own rows with the trailer, a band's its changed blocks against the
-    // reference rows it was given.
-    bool build(Job& job, std::vector<uint16_t>& list, std::vector<uint8_t>& marked) {
-        if (job.kind == Job::Kind::Done)
-            return true;
-        if (!job.read)
-            return false;
-        const uint8_t* rows = job.own->bytes.data();
-        const video::BlockGeometry& g = job.g;
-        if (job.kind == Job::Kind::Key) {
-            video::writeTrailer(job.own->bytes.data() + job.rows * job.packedRow,
-                                video::Trailer{int16_t(job.band.left), int16_t(job.band.right),
-                                               int16_t(job.band.top), int16_t(job.band.bottom), 0});
-            job.plainLength = job.rows * job.packedRow + video::TRAILER_SIZE;
-            return true;
-        }
-        if (job.kind == Job::Kind::BandKey) {
-            job.plainLength = video::keyChunkInto(job.plain.data(), rows, g.width(), g.height(), g.rowBytes,
-                                                  g.bytesPerPixel, job.band);
-            return true;
-        }
-        // The rows it compares against are ready: the workers take a band
-        // only then, and with one thread they were read before.
-        video::changedBlocks(job.reference.data(), rows, g, list, marked);
-        try {
-            std::lock_guard<std::mutex> l(poolLock);
-            take(video::deltaChunkSize(list.size(), g), job.plain, true);
-        } catch (const std::bad_alloc&) {
-            diag::print("no memory for the blocks of frame %u\n", job.frame);
-            return false;
-        }
-        job.plainLength = video::deltaChunkInto(job.plain.data(), list, rows, g);
-        job.holders.clear();
-        job.reference.clear();
-        job.own.reset(); // its rows stay while the reference or a later band holds them
-        return true;
-    }
-
-    // Writes older frames until the buffers held fit the budget again.
-    Result keepWithinBudget() {
-        while (!inFlight.empty() && !withinBudget()) {
-            const Result r = writeOldest();
-            if (r != MAKE_OK)
-                return r;
-        }
-        return MAKE_OK;
-    }
-};
-
-size_t OutputFileMaker::bytesInFlight(int threads, size_t screenChunk) {
-    const size_t pair =
-        std::max(screenChunk, MIN_BUFFER) + std::max(Deflater::bound(screenChunk), MIN_BUFFER);
-    return size_t(std::max(threads, 1) + 2) * pair / 2;
-}
-
 bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, const uint8_t* plain, size_t length,
                                     uint8_t* out, size_t room, size_t& written) {
     if (deflater.compress(plain, length, out, room, written))
@@ -830,7 +242,7 @@ bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, const uint8_t*
     return false;
 }
 
-OutputFileMaker::Result OutputFileMaker::prepareFrame(Pipeline& pp, Job& job) {
+OutputFileMaker::Result OutputFileMaker::prepareFrame(MakePipeline& pp, MakeJob& job) {
     const uint32_t i = job.frame;
     SDatFrameHeader header;
     int64_t offset = 0;
@@ -874,7 +286,7 @@ OutputFileMaker::Result OutputFileMaker::prepareFrame(Pipeline& pp, Job& job) {
             return MAKE_OK;
         }
         // Packed once, straight into the chunk, which is the reference too.
-        job.kind = Job::Kind::Key;
+        job.kind = MakeJob::Kind::Key;
         job.offset = offset;
         job.rows = size_t(H);
         job.packedRow = Rp;
@@ -882,8 +294,7 @@ OutputFileMaker::Result OutputFileMaker::prepareFrame(Pipeline& pp, Job& job) {
         job.band = header.data;
         if (const Result r = pp.newRows(video::keyChunkSize(W, H, B), job.own); r != MAKE_OK)
             return r;
-        uint8_t* rows = job.own->bytes.data();
-        pp.point(0, size_t(H), job.own, [rows, H, Rp](size_t y) { return rows + (size_t(H) - 1 - y) * Rp; });
+        pp.point(0, size_t(H), job.own, job.own->bytes.data() + (size_t(H) - 1) * Rp, -ptrdiff_t(Rp));
     } else if (length == 0) {
         // An unchanged frame: no blocks, but it keeps its place and its sound.
         const Result r = pp.buffersFor(job, video::TRAILER_SIZE);
@@ -922,23 +333,22 @@ OutputFileMaker::Result OutputFileMaker::prepareFrame(Pipeline& pp, Job& job) {
             return r;
         const size_t from = size_t(band.top - pp.refRect.top);
         if (video::blocksFitIndices(g)) {
-            job.kind = Job::Kind::Delta;
+            job.kind = MakeJob::Kind::Delta;
             pp.snapshot(job, from, size_t(bandRows));
         } else {
             // Too many blocks for 16-bit indices: the band's rows, as a key chunk of the band.
-            job.kind = Job::Kind::BandKey;
+            job.kind = MakeJob::Kind::BandKey;
             const Result r = pp.buffersFor(job, video::keyChunkSize(g.width(), bandRows, B));
             if (r != MAKE_OK)
                 return r;
         }
-        uint8_t* rows = job.own->bytes.data();
-        pp.point(from, size_t(bandRows), job.own, [rows, R](size_t y) { return rows + y * R; });
+        pp.point(from, size_t(bandRows), job.own, job.own->bytes.data(), ptrdiff_t(R));
     }
     pp.submit(&job);
     return pp.gatherReference();
 }
 
-OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, Pipeline& pp, Job& job) {
+OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline& pp, MakeJob& job) {
     const uint32_t i = job.frame;
     m_services.progress(i);
     if (i == 0 && pp.background != 0 && !m_in.project->m_vEditInfo.empty())
@@ -1025,7 +435,7 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         std::min<size_t>((screenRows / 8 + 1) * (size_t(std::max(m_in.screenWidth, 0)) / 8 + 1), 32768);
     const size_t largestChunk =
         std::max(screenRow * screenRows, cells * (2 + 64 * size_t(B))) + video::TRAILER_SIZE;
-    Pipeline pp(*this, file, threads, bytesInFlight(threads, largestChunk) + 2 * largestChunk);
+    MakePipeline pp(*this, file, threads, MakeBuffers::budgetOf(threads, largestChunk));
 
     pp.packed = packed;
     pp.B = B;
@@ -1090,7 +500,7 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         }
         if (const Result r = pp.keepWithinBudget(); r != MAKE_OK)
             return r;
-        Job* job = pp.newJob(i);
+        MakeJob* job = pp.newJob(i);
         const Result r = prepareFrame(pp, *job);
         if (r != MAKE_OK)
             return r;

@@ -14,7 +14,9 @@
 #include <vector>
 
 class Deflater;
+class MakePipeline;
 class VlmFile;
+struct MakeJob;
 
 class MakeServices {
   public:
@@ -96,13 +98,9 @@ class OutputFileMaker {
 
     static constexpr uint32_t AUDIO_PIECE = 88200;
 
-    // Frames read ahead of the one being written, at most.
+    // Frames read ahead of the one being written, at most; their buffers
+    // are bounded by the budget of `MakeBuffers`.
     static int framesInFlight(int threads) { return threads <= 1 ? 1 : 16 * threads; }
-    // Bytes of plain and compressed chunks in flight: (threads + 2) x
-    // (screenChunk + compressBound(screenChunk)) / 2, so that about
-    // threads + 2 key frames that compress well, or half as many that do
-    // not, are on their way. Each worker may add one compressed chunk.
-    static size_t bytesInFlight(int threads, size_t screenChunk);
 
   protected:
     // Compresses one frame's video chunk; runs on a worker thread.
@@ -110,17 +108,14 @@ class OutputFileMaker {
                                uint8_t* out, size_t room, size_t& written);
 
   private:
-    struct Pipeline;
-    struct Rows;
-    struct Gather;
-    struct Job;
+    friend class MakePipeline;
     // Reads the job's frame header, points the reference at the frame's rows
     // and hands the job to a worker, which reads its rows, finds its blocks
     // and compresses them; MAKE_OK or the failure of an older frame written
     // to free buffers (its own failure is kept in the job).
-    Result prepareFrame(Pipeline& pipe, Job& job);
+    Result prepareFrame(MakePipeline& pipe, MakeJob& job);
     // Writes the oldest job's blocks; MAKE_OK or the failure.
-    Result writeFrame(VlmFile& file, Pipeline& pipe, Job& job);
+    Result writeFrame(VlmFile& file, MakePipeline& pipe, MakeJob& job);
 
     // Prints `message`; the first failure's `cause` (or the message) is error().
     Result fail(Result r, const std::string& message, const std::string& cause = {});

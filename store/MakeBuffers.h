@@ -1,0 +1,73 @@
+// The make's frame buffers: rows read from the working frame file, plain and
+// compressed chunks. One pool for the whole make keeps them from frame to
+// frame, so their pages are faulted in once, not once a frame; the bytes of
+// every buffer it made, in use or spare, stay within its budget, and spare
+// ones are freed, the smallest first, only to make room within it.
+//
+// The budget of a make of T threads, C the largest plain chunk of the screen
+// (its key chunk, or a band's largest block chunk), P = C + compressBound(C):
+//     bytesInFlight(T, C) + 2 x C  =  (min(T, 3) + 2) x P / 2 + 2 x C
+// so that about min(T, 3) + 2 key frames that compress well, or half as many
+// that do not, are on their way, beside the reference's rows (at most three
+// frames' bytes before they are gathered into one picture of C). Threads past
+// three add no budget: at 1920x1080 the share of eight held some 30 MB more
+// of the program's peak than that of three. A buffer taken with
+// `always` may pass it: a worker's compressed chunk, at most compressBound(C)
+// a worker, or one chunk larger than the screen's when nothing else is held.
+// Sizes are rounded up to classes (an eighth of a power of two apart, from
+// MIN_BUFFER on), so that a buffer freed by one frame fits the next.
+#pragma once
+
+#include "store/Deflater.h"
+
+#include <cstddef>
+#include <mutex>
+#include <vector>
+
+class MakeBuffers {
+  public:
+    // The smallest buffer, so that small chunks share their buffers.
+    static constexpr size_t MIN_BUFFER = 64 * 1024;
+    // Threads counted in the budget, at most.
+    static constexpr int MOST_THREADS = 3;
+
+    explicit MakeBuffers(size_t budget) : m_budget(budget) {}
+    ~MakeBuffers();
+    MakeBuffers(const MakeBuffers&) = delete;
+    MakeBuffers& operator=(const MakeBuffers&) = delete;
+
+    // Bytes of plain and compressed chunks in flight for `threads` workers.
+    static size_t bytesInFlight(int threads, size_t screenChunk);
+    // The budget of a make: bytesInFlight(threads, C) + 2 x C.
+    static size_t budgetOf(int threads, size_t screenChunk);
+    // The size class `need` is rounded up to.
+    static size_t classOf(size_t need);
+
+    // A buffer of at least `need` bytes in `out`: a spare one when one of
+    // its class or the next fits, else new room within the budget. False
+    // when the budget is spent by buffers in use, unless `always`. Throws
+    // std::bad_alloc when there is no memory. `out` must be empty.
+    bool take(size_t need, ByteBuffer& out, bool always = false);
+    // Keeps `b`'s room for a later take; `b` is left empty.
+    void giveBack(ByteBuffer& b);
+    // Whether the buffers made fit the budget once spare ones are freed.
+    bool withinBudget();
+
+    size_t budget() const { return m_budget; }
+    // Bytes of every buffer made and not freed, in use or spare.
+    size_t held() const;
+    // Bytes of the spare buffers.
+    size_t spare() const;
+    // Buffers made (fresh room) since the pool began.
+    size_t made() const;
+
+  private:
+    // Frees spare buffers, the smallest first, until `need` more bytes fit. Under m_lock.
+    void dropSpare(size_t need);
+
+    mutable std::mutex m_lock;
+    const size_t m_budget;
+    std::vector<ByteBuffer> m_spare;
+    size_t m_held = 0;
+    size_t m_made = 0;
+};

@@ -1,0 +1,13 @@
+#include "store/MakeTask.h"
+
+MakeTaskChoice nextMakeTask(const MakeQueues& q) {
+    if (q.readWaiting)
+        return {MakeTask::Read, 0};
+    for (size_t at = 0; at < q.gatherReady.size(); ++at)
+        if (q.gatherReady[at])
+            return {MakeTask::Gather, at};
+    for (size_t at = 0; at < q.buildReady.size(); ++at)
+        if (q.buildReady[at])
+            return {MakeTask::Build, at};
+    return {q.compressWaiting ? MakeTask::Compress : MakeTask::None, 0};
+}
