@@ -417,11 +417,11 @@ TEST_F(MainWindowTexts, TheWindowFitsTheScreenWithEveryBarWhole) {
 // The Go To fields and their labels at the navigation bar's right end, as
 // the author sees them: inside the screen, inside every widget that holds
 // them, with room for as many digits as the fields take; with and without a
-// window manager, at the first start's size and filling the screen.
+// window manager, at the first start's size and maximised.
 struct GoToCase {
     const char* name;
     bool windowManager;
-    bool filled;
+    bool maximised;
 };
 
 void PrintTo(const GoToCase& c, std::ostream* os) {
@@ -455,7 +455,7 @@ TEST_P(GoToFields, ShowWholeAtTheRightEnd) {
     // A recorded project of 83 frames, the last one current.
     ASSERT_NO_FATAL_FAILURE(mainwin::recordedProject(w.get(), 83));
     w->frameStrip()->set_current_frame(83);
-    if (c.filled) {
+    if (c.maximised) {
         // As a window manager maximises: the window, framed or not, fills the screen.
         const int sides = c.windowManager ? 2 * testsupport::TestWindowManager::BORDER : 0;
         const int bars = c.windowManager
@@ -509,8 +509,8 @@ TEST_P(GoToFields, ShowWholeAtTheRightEnd) {
 INSTANTIATE_TEST_SUITE_P(Screen, GoToFields,
                          ::testing::Values(GoToCase{"FirstStart", false, false},
                                            GoToCase{"FirstStartFramed", true, false},
-                                           GoToCase{"Filled", false, true},
-                                           GoToCase{"FilledFramed", true, true}),
+                                           GoToCase{"Maximised", false, true},
+                                           GoToCase{"MaximisedFramed", true, true}),
                          [](const ::testing::TestParamInfo<GoToCase>& info) { return info.param.name; });
 
 // The property box lists an object of every kind the tools make, and the
