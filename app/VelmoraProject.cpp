@@ -542,9 +542,9 @@ void Velmora::slotEditPurgeFrames() {
         rebuildStripAfterMove(true);
         if (m_project.m_vUserActionFrames.empty())
             setItemEnabled(EDIT_SELECT_UA_FRAMES, false);
-    } else {
-        CFrameObject::resetBackColor();
     }
+    // Frames added from now on get the default back colour again.
+    CFrameObject::resetBackColor();
     changePurgeStatus(false);
     if (m_project.m_dwFrameCount == 0) {
         // The project keeps one blank frame.
@@ -592,6 +592,9 @@ void Velmora::slotPasteFrames(int current, int first, int last) {
 
 void Velmora::slotPasteAfterCut(int current, int first, int last) {
     if (first < 0 || last < first || current < 0)
+        return;
+    // A paste into the cut range moves nothing: the place and the selection stay.
+    if (first <= current && current <= last)
         return;
     if (!m_frameTable->cutPasteRangeFrames(uint32_t(first), uint32_t(last), uint32_t(current)))
         return;

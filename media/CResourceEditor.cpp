@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTreeWidget>
 
 #include <cstdlib>
@@ -266,11 +267,7 @@ bool CResourceEditor::isCategory(const QTreeWidgetItem* item) const {
 QTreeWidgetItem* CResourceEditor::addResourceItem(QTreeWidgetItem* category, const QString& name,
                                                   bool defaultIcon) {
     auto* item = new QTreeWidgetItem(category, {name});
-    ResourceStore::Category c = ResourceStore::NO_CATEGORY;
-    for (int i = ResourceStore::IMAGES; i <= ResourceStore::DEFAULT_ICONS; ++i)
-        if (m_categories[i] == category)
-            c = ResourceStore::Category(i);
-    const char* const* picture = defaultIcon ? def_ico_xpm : resourcePicture(name, c);
+    const char* const* picture = defaultIcon ? def_ico_xpm : resourcePicture(name, categoryOfItem(category));
     if (picture)
         item->setIcon(0, QPixmap(picture));
     category->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -290,6 +287,13 @@ void CResourceEditor::BuildPreviousItems() {
         addResourceItem(m_categories[c], ResourceStore::decodePath(node.fileName),
                         c == ResourceStore::DEFAULT_ICONS);
     }
+}
+
+ResourceStore::Category CResourceEditor::categoryOfItem(const QTreeWidgetItem* item) const {
+    for (int c = ResourceStore::IMAGES; c <= ResourceStore::DEFAULT_ICONS; ++c)
+        if (item && m_categories[c] == item)
+            return ResourceStore::Category(c);
+    return ResourceStore::NO_CATEGORY;
 }
 
 QTreeWidgetItem* CResourceEditor::categoryOfCode(int code) const {
@@ -350,6 +354,20 @@ QString CResourceEditor::importFilter(const QString& category) {
     if (category == "Default Icons")
         return "Icon Files (*.xpm)";
     return QString();
+}
+
+QString CResourceEditor::unsupportedTypeText(ResourceStore::Category category) {
+    static const char* const kExtensions[] = {"JPG", "GIF", "BMP", "WAV", "MP3", "AVI", "CUR", "ICO", "XPM"};
+    QStringList kinds;
+    for (const char* e : kExtensions)
+        if (ResourceStore::categoryOfExtension(QLatin1String(e)) == category)
+            kinds << QLatin1String(e);
+    QString text = ResourceStore::messageText(ResourceStore::MSG_TYPE_UNSUPPORTED);
+    if (kinds.isEmpty() || category <= ResourceStore::NO_CATEGORY || category > ResourceStore::DEFAULT_ICONS)
+        return text;
+    const QString last = kinds.takeLast();
+    const QString list = kinds.isEmpty() ? last : kinds.join(", ") + " and " + last;
+    return text + ": " + kCategoryTexts[category] + " takes " + list + " files";
 }
 
 QImage CResourceEditor::previewImage() const {
@@ -464,6 +482,13 @@ bool CResourceEditor::importInto(QTreeWidgetItem* category) {
     for (int i = 0; i < category->childCount(); ++i)
         if (category->child(i)->text(0) == name)
             return false; // a duplicate name is refused silently
+    if (ResourceStore::categoryOfExtension(ResourceIds::extensionOf(path)) == ResourceStore::NO_CATEGORY) {
+        // Said, and the dialog stays open for another choice.
+        const QString text = unsupportedTypeText(categoryOfItem(category));
+        diag::print("ResourceEditor: %s\n", qPrintable(text));
+        m_messageBox(this, "ResourceEditor", text);
+        return false;
+    }
     if (m_store->importFile(path) == 0)
         return false;
     if (m_replaceInProgress)

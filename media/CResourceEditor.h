@@ -16,7 +16,9 @@
 // "Default Icon n" name) and counted one use of the resource.
 //
 // Every failure, also of a lookup made by another part, shows a critical box
-// captioned "ResourceEditor" with the message's text and rejects the dialog.
+// captioned "ResourceEditor" with the message's text and rejects the dialog;
+// only a file of a type no category takes is refused with the dialog left
+// open, the box naming the kinds of file the category takes.
 #pragma once
 
 #include "media/MediaLibraryInterface.h"
@@ -65,6 +67,9 @@ class CResourceEditor : public QDialog, public MediaLibraryInterface {
     // The filter of the import's file dialog for a category's text; patterns
     // are separated by blanks.
     static QString importFilter(const QString& categoryText);
+    // The message of an import refused for its file type: the kinds of file
+    // the category takes.
+    static QString unsupportedTypeText(ResourceStore::Category category);
 
     ResourceStore& store() { return *m_store; }
     QTreeWidget* listView() const { return m_tree; }
@@ -121,6 +126,8 @@ class CResourceEditor : public QDialog, public MediaLibraryInterface {
     QTreeWidgetItem* addResourceItem(QTreeWidgetItem* category, const QString& name, bool defaultIcon);
     bool isCategory(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* categoryOfCode(int code) const;
+    // The category a category item stands for; NO_CATEGORY for any other item.
+    ResourceStore::Category categoryOfItem(const QTreeWidgetItem* item) const;
     void clearPreview();
     void setPreview(const QImage& image);
     // Imports into the category; true when a resource was stored.

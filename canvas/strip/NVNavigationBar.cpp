@@ -49,7 +49,9 @@ NVNavigationBar::NVNavigationBar(QWidget* parent, int frames, int userActionFram
     : QWidget(parent) {
     m_grid = new QGridLayout(this);
     m_grid->setObjectName(QStringLiteral("my_grid"));
-    m_grid->setContentsMargins(0, 0, 0, 0);
+    // The go-to fields keep the style's margin from the window's right edge,
+    // where their light right border would otherwise be lost.
+    m_grid->setContentsMargins(0, 0, style()->pixelMetric(QStyle::PM_LayoutRightMargin), 0);
 
     m_scrollBar = new ScrollNavigationBar(frames, userActionFrames, recorded, this, "Scroll");
     m_scrollBar->setMinimumSize(400, 70);

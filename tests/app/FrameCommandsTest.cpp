@@ -359,6 +359,67 @@ TEST_F(FrameCommands, PurgeOfEveryFrameResetsTheBackColourAndKeepsMakeUsable) {
     EXPECT_FALSE(w->isItemEnabled(EDIT_PURGE_FRAMES));
 }
 
+// Every Purge gives the frames added after it the default back colour,
+// whatever frames it removed.
+TEST_F(FrameCommands, EveryPurgeResetsTheBackColourOfFramesAddedAfterIt) {
+    struct Case {
+        const char* name;
+        int deleted; // 1-based frame marked deleted, of three
+    };
+    for (int i = 0; i < 3; ++i)
+        trigger(EDIT_APPEND_FRAME);
+    for (const Case& c : {Case{"the first frame", 1}, Case{"a middle frame", 2}, Case{"the last frame", 3}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(w->project().m_dwFrameCount, 3u);
+        CFrameObject::backColor = QColor(1, 2, 3);
+        w->frameStrip()->set_current_frame(c.deleted);
+        trigger(EDIT_DELETE_FRAME);
+        trigger(EDIT_PURGE_FRAMES);
+        ASSERT_EQ(w->project().m_dwFrameCount, 2u);
+        EXPECT_EQ(CFrameObject::backColor, QColor(22, 34, 199));
+        trigger(EDIT_APPEND_FRAME);
+        std::vector<sAllObjects> records;
+        ASSERT_TRUE(w->imageHolder()->getVectorRef(records, 2));
+        ASSERT_FALSE(records.empty());
+        ASSERT_NE(records[0].get<NVFrame>(), nullptr) << "the frame object comes first";
+        EXPECT_EQ(records[0].get<NVFrame>()->backColor, 22u | 34u << 8 | 199u << 16) << "the appended frame";
+    }
+}
+
+// A paste at a frame of the range that was cut changes nothing: the frames,
+// the current frame and the strip's selection stay as they were.
+TEST_F(FrameCommands, PasteInsideTheCutRangeKeepsThePlaceAndTheSelection) {
+    for (int i = 0; i < 5; ++i)
+        trigger(EDIT_APPEND_FRAME);
+    NavigationBarBase* strip = w->frameStrip();
+    auto names = [&] {
+        std::vector<std::string> n;
+        for (const SPlayBackFrameInfo& pb : w->project().m_vPlayBackFrameInfo)
+            n.emplace_back(pb.frameName);
+        return n;
+    };
+    for (int place : {2, 3}) {
+        SCOPED_TRACE("paste at frame " + std::to_string(place));
+        strip->set_current_frame(2);
+        accelerator(2); // frames 2-3
+        accelerator(7); // cut
+        ASSERT_EQ(strip->clipboardFirstFrame(), 2);
+        ASSERT_EQ(strip->clipboardLastFrame(), 3);
+        strip->set_current_frame(place);
+        accelerator(2); // the selection runs on to the next frame
+        const std::vector<std::string> before = names();
+        const int start = strip->frameRangeStart(), end = strip->frameRangeEnd();
+        ASSERT_NE(start, 0);
+        accelerator(8); // paste
+        EXPECT_EQ(names(), before);
+        EXPECT_EQ(strip->get_current_frame(), place);
+        EXPECT_EQ(w->project().m_currentFrame, place - 1);
+        EXPECT_EQ(w->imageHolder()->getCurrentFrame(), place - 1);
+        EXPECT_EQ(strip->frameRangeStart(), start);
+        EXPECT_EQ(strip->frameRangeEnd(), end);
+    }
+}
+
 // The commands a make must not run beside, sampled while it lets events through.
 TEST_F(FrameCommands, MakeLocksTheProjectCommandsUntilItEnds) {
     for (int i = 0; i < 20; ++i)

@@ -238,8 +238,8 @@ TEST_F(ResourceEditor, FailedReplaceKeepsTheOldResource) {
         {"unsupported type",
          [&] { return path("shot.png", "png"); },
          false,
-         {"File type not supported"},
-         false},
+         {"File type not supported: Images takes JPG, GIF and BMP files"},
+         true},
         {"file gone",
          [&] { return QString::fromStdString(folders.file("gone.gif")); },
          false,
@@ -400,12 +400,31 @@ TEST_F(ResourceEditor, ImportAddsTheItemOnlyAfterAGoodWrite) {
         std::string bytes;
         std::vector<QString> messages;
         bool added;
+        bool stillOpen = true;
     };
     const Row rows[] = {
         {"new image", "Images", "new.gif", "GIF", {}, true},
         {"duplicate name", "Images", "anim.gif", "GIF-again", {}, false},
-        {"mpeg", "Video", "movie.mpeg", "MPEG", {"File type not supported"}, false},
-        {"name too long", "Images", std::string(40, 'n') + ".gif", "GIF", {"File name too long"}, false},
+        {"mpeg", "Video", "movie.mpeg", "MPEG", {"File type not supported: Video takes AVI files"}, false},
+        {"png",
+         "Images",
+         "shot.png",
+         "PNG",
+         {"File type not supported: Images takes JPG, GIF and BMP files"},
+         false},
+        {"wma",
+         "Audio",
+         "song.wma",
+         "WMA",
+         {"File type not supported: Audio takes WAV and MP3 files"},
+         false},
+        {"name too long",
+         "Images",
+         std::string(40, 'n') + ".gif",
+         "GIF",
+         {"File name too long"},
+         false,
+         false},
         {"default icon xpm", "Default Icons", "mine.xpm", "/* XPM */", {}, true},
     };
     for (const Row& row : rows) {
@@ -420,6 +439,7 @@ TEST_F(ResourceEditor, ImportAddsTheItemOnlyAfterAGoodWrite) {
         nextFile = path(row.file, row.bytes);
         button(*e, "ImportButton")->click();
         EXPECT_EQ(boxes, row.messages);
+        EXPECT_EQ(e->isVisible(), row.stillOpen);
         EXPECT_EQ(find(*e, row.category)->childCount(), children + (row.added ? 1 : 0));
         EXPECT_EQ(storeBytes() != before, row.added);
         EXPECT_EQ(filters.back(), CResourceEditor::importFilter(row.category));

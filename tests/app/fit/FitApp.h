@@ -1,7 +1,8 @@
-// The process's own 1280 x 1024 Xvfb and application (the main window
-// fixture's own server, at 1024 x 768, is not started here), set up as the program
-// sets itself up (its application font and the Windows style), and a fixture
-// with a fresh HOME in the program's image folder.
+// The process's own Xvfb, 1280 x 1024 unless VELMORA_FIT_SCREEN names a size,
+// and application (the main window fixture's own server, at 1024 x 768, is
+// not started here), set up as the program sets itself up (its application
+// font and the Windows style), and a fixture with a fresh HOME in the
+// program's image folder.
 #pragma once
 
 #include "../MainWindowFixture.h"
@@ -12,8 +13,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QSize>
 #include <QStyleFactory>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -22,8 +25,16 @@
 
 namespace fit {
 
-constexpr int SCREEN_WIDTH = 1280;
-constexpr int SCREEN_HEIGHT = 1024;
+// The screen's size: VELMORA_FIT_SCREEN ("1920x1080"), 1280 x 1024 by default.
+inline QSize screenSize() {
+    int w = 0, h = 0;
+    const char* named = getenv("VELMORA_FIT_SCREEN");
+    if (named && std::sscanf(named, "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+        return QSize(w, h);
+    return QSize(1280, 1024);
+}
+inline const int SCREEN_WIDTH = screenSize().width();
+inline const int SCREEN_HEIGHT = screenSize().height();
 
 inline QApplication& app() {
     static testsupport::XvfbServer server(testsupport::ScreenSpec{SCREEN_WIDTH, SCREEN_HEIGHT, 24, {}});

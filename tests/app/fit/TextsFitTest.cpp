@@ -1,10 +1,11 @@
 // Every text of the program's dialogs and windows shows whole, measured in
 // the fixed font world of the tests with the program's own application font
-// and style, on a 1280 x 1024 screen: each label, button, check box, radio
+// and style, on a 1280 x 1024 screen (the main window also on others): each label, button, check box, radio
 // button and group title needs its text's size plus the style's margins for
 // the control, inside the widget and inside every widget that holds it; a
 // list row's name fits its column. A window with a cut text is kept as a PNG
 // in the test's output folder.
+#include "../RecordedProject.h"
 #include "FitApp.h"
 #include "app/AppendFrame.h"
 #include "app/ChangePassword.h"
@@ -65,6 +66,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+// Last: Xlib's macros would spoil the toolkit's headers.
+#include "../TestWindowManager.h"
+#undef None // QStyleOptionButton::None below
 
 namespace {
 
@@ -408,6 +413,105 @@ TEST_F(MainWindowTexts, TheWindowFitsTheScreenWithEveryBarWhole) {
                 cuts.push_back(*c);
     EXPECT_TRUE(cuts.empty()) << report(w.get(), "MainWindow", cuts);
 }
+
+// The Go To fields and their labels at the navigation bar's right end, as
+// the author sees them: inside the screen, inside every widget that holds
+// them, with room for as many digits as the fields take; with and without a
+// window manager, at the first start's size and maximised.
+struct GoToCase {
+    const char* name;
+    bool windowManager;
+    bool maximised;
+};
+
+void PrintTo(const GoToCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GoToFields : public FitTest, public ::testing::WithParamInterface<GoToCase> {
+  protected:
+    void TearDown() override {
+        DrawTools::currentlySelectedObject = SELECTION;
+        w.reset();
+        settle(100);
+        wm.reset();
+        FitTest::TearDown();
+    }
+    std::unique_ptr<testsupport::TestWindowManager> wm;
+    std::unique_ptr<Velmora> w;
+};
+
+TEST_P(GoToFields, ShowWholeAtTheRightEnd) {
+    const GoToCase& c = GetParam();
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    ASSERT_EQ(screen.size(), QSize(SCREEN_WIDTH, SCREEN_HEIGHT));
+    if (c.windowManager) {
+        wm = std::make_unique<testsupport::TestWindowManager>();
+        ASSERT_TRUE(wm->running());
+    }
+    w = std::make_unique<Velmora>();
+    w->setObjectName("velmora");
+    showAndWait(w.get());
+    // A recorded project of 83 frames, the last one current.
+    ASSERT_NO_FATAL_FAILURE(mainwin::recordedProject(w.get(), 83));
+    w->frameStrip()->set_current_frame(83);
+    if (c.maximised) {
+        // As a window manager maximises: the window, framed or not, fills the screen.
+        const int sides = c.windowManager ? 2 * testsupport::TestWindowManager::BORDER : 0;
+        const int bars = c.windowManager
+                             ? testsupport::TestWindowManager::TITLE + testsupport::TestWindowManager::BORDER
+                             : 0;
+        w->setGeometry(0, 0, screen.width() - sides, screen.height() - bars);
+        fit::serveUntil([&] { return w->width() == screen.width() - sides; }, 3000);
+    }
+    settle(300);
+    const QList<QWidget*> parts =
+        w->findChildren<QWidget*>(QStringLiteral("GoTo")) + w->findChildren<QWidget*>(QStringLiteral("goto"));
+    ASSERT_EQ(parts.size(), 4) << "two fields, two labels";
+    std::vector<Cut> cuts;
+    for (QWidget* part : parts) {
+        ASSERT_TRUE(part->isVisible()) << describe(part, {});
+        const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+        if (!screen.contains(onScreen))
+            cuts.push_back(
+                Cut{describe(part, QStringLiteral("(off the screen at ") + QString::number(onScreen.x()) +
+                                       "," + QString::number(onScreen.y()) + ")"),
+                    onScreen.size(), (onScreen & screen).size()});
+        if (auto cut = clipped(part, w.get()))
+            cuts.push_back(*cut);
+        // Clear of the window's right edge by the style's margin, so that the
+        // field's light right border does not run into the edge.
+        const int margin = w->style()->pixelMetric(QStyle::PM_LayoutRightMargin);
+        const int right = part->mapTo(w.get(), QPoint(part->width(), 0)).x();
+        if (right > w->width() - margin)
+            cuts.push_back(Cut{describe(part, QStringLiteral("(ends ") + QString::number(w->width() - right) +
+                                                  " from the window's right edge)"),
+                               QSize(margin, 0), QSize(w->width() - right, 0)});
+        if (auto m = measure(part);
+            m && (m->need.width() > m->have.width() || m->need.height() > m->have.height()))
+            cuts.push_back(*m);
+        if (auto* field = qobject_cast<QLineEdit*>(part)) {
+            QStyleOptionFrame opt;
+            opt.initFrom(field);
+            opt.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, field);
+            const QRect text = field->style()->subElementRect(QStyle::SE_LineEditContents, &opt, field);
+            const QString digits(field->maxLength(), QLatin1Char('9'));
+            const int need = field->fontMetrics().horizontalAdvance(digits) + 5;
+            if (need > text.width())
+                cuts.push_back(Cut{describe(field, digits), QSize(need, 0), QSize(text.width(), 0)});
+        }
+    }
+    EXPECT_TRUE(cuts.empty()) << "window " << w->geometry().x() << "," << w->geometry().y() << " "
+                              << w->width() << "x" << w->height() << "\n"
+                              << report(w.get(), std::string("GoTo-") + c.name, cuts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, GoToFields,
+                         ::testing::Values(GoToCase{"FirstStart", false, false},
+                                           GoToCase{"FirstStartFramed", true, false},
+                                           GoToCase{"Maximised", false, true},
+                                           GoToCase{"MaximisedFramed", true, true}),
+                         [](const ::testing::TestParamInfo<GoToCase>& info) { return info.param.name; });
 
 // The property box lists an object of every kind the tools make, and the
 // frame object; every row shown, groups opened.
