@@ -2,7 +2,8 @@
 # Installs the packages, builds everything and runs every test, each benchmark
 # once and the import fuzz target. Arguments go to ctest (for example
 # -R ImportCorpus). Ends with the skipped tests and their reasons, what
-# failed, and the totals on a line of their own; exits non-zero on any failure.
+# failed, and the totals on a line of their own (each test, each benchmark
+# program and the fuzz run counted once); exits non-zero on any failure.
 # VELMORA_SANITIZE=1 builds and tests with AddressSanitizer and UBSan in build-asan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
