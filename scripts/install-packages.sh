@@ -6,6 +6,8 @@ packages=(
   libgtest-dev libbenchmark-dev libsndfile1-dev
   xvfb xauth xdotool x11-utils fonts-dejavu-core xfonts-base xfonts-75dpi
   pulseaudio pulseaudio-utils
+  # A look at a private Xvfb: xwd -root -display :N | xwdtopnm | pnmtopng
+  x11-apps netpbm
   clang-format-14 git
   # The import fuzz target: libFuzzer's runtime is in libclang-rt-14-dev,
   # which clang only recommends.

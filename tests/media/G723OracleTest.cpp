@@ -208,7 +208,9 @@ TEST(G723Oracle, TheRoundingTermIsTheOnlyDifference) {
 #else
 
 TEST(G723Oracle, NeedsLibsndfile) {
-    GTEST_SKIP() << "built without libsndfile";
+    FAIL()
+        << "libsndfile is missing: scripts/install-packages.sh installs it with the package libsndfile1-dev; "
+           "reconfigure with cmake after installing it";
 }
 
 #endif

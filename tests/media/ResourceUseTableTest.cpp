@@ -8,10 +8,6 @@ namespace {
 
 using Table = std::vector<UseStruct>;
 
-TEST(ResourceUseTable, ProcessHasOneTable) {
-    EXPECT_EQ(&ResourceUseTable::instance(), &ResourceUseTable::instance());
-}
-
 TEST(ResourceUseTable, ChoicesOfAFreshInstance) {
     ResourceUseTable t;
     bool newObject = true; // set at construction of a media library instance

@@ -45,17 +45,31 @@ class AuthorBackgroundSound : public AuthorSession {
             timeoutMs);
         return id;
     }
-    // Preferences > Background Sound Settings...: the dialog's place.
+    // Preferences > Background Sound Settings...: the dialog's place, once
+    // it has the focus.
     std::optional<Rect> openDialog(const std::string& main) {
         focus(main);
         key("keydown alt key n keyup alt");
         key("sleep 0.4 key b sleep 0.6");
-        const std::string id = windowNamed("Background Sound Settings");
-        if (id.empty())
+        m_dialog = windowNamed("Background Sound Settings");
+        if (m_dialog.empty())
             return std::nullopt;
-        runCommand("sleep 0.4");
-        return placeOf(id);
+        focus(m_dialog);
+        return placeOf(m_dialog);
     }
+    // Browse: the media library, once it shows. A click that comes while the
+    // dialog is still settling is lost, so it is clicked again until the
+    // library shows; empty when it never does.
+    std::string browse(const Rect& dialog) {
+        std::string library;
+        for (int attempt = 0; attempt < 3 && library.empty(); ++attempt) {
+            focus(m_dialog);
+            clickAt(dialog, 276, 43); // the Browse button
+            library = windowNamed("Resource Editor");
+        }
+        return library;
+    }
+    std::string m_dialog;
     void quit(Process& p) {
         focus(mainWindow());
         key("key ctrl+q");
@@ -93,11 +107,8 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     EXPECT_EQ(dialog->h, 400);
 
     // Browse: the media library opens at Audio; the WAV, then OK.
-    clickAt(*dialog, 276, 43);
-    const std::string library = windowNamed("Resource Editor");
-    if (library.empty())
-        GTEST_SKIP() << "the main window's media library is not the resource editor yet";
-    runCommand("sleep 0.5");
+    const std::string library = browse(*dialog);
+    ASSERT_FALSE(library.empty()) << "Browse did not show the media library\n" << p.err();
     focus(library);
     key("key Down sleep 0.3 keydown alt key o keyup alt sleep 0.5");
     ASSERT_TRUE(p.waitForErr("Background Sound File = " + wav, 5000)) << p.err();

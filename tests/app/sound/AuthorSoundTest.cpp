@@ -6,6 +6,7 @@
 #include "media/G723Codec.h"
 #include "store/RecordIO.h"
 #include "store/VlmFile.h"
+#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 
 #include <csignal>
@@ -88,7 +89,7 @@ class AuthorSound : public AuthorSession {
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
         AuthorSession::SetUp();
     }
 

@@ -14,6 +14,7 @@
 #include "media/COSSSound.h"
 #include "media/SoundWorkingFile.h"
 #include "store/RecordIO.h"
+#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
@@ -75,7 +76,7 @@ class SoundWindow : public MainWindowTest {
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
         MainWindowTest::SetUp();
         w->soundEngine()->setPrivileges(std::make_unique<PlainUser>());
     }

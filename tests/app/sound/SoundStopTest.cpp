@@ -5,6 +5,7 @@
 // sound going to a private PulseAudio server.
 #include "../AuthorSessionFixture.h"
 #include "store/RecordIO.h"
+#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 
 #include "../TestWindowManager.h"
@@ -67,7 +68,7 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
         AuthorSession::SetUp();
         if (GetParam().windowManager) {
             m_wm = std::make_unique<TestWindowManager>();

@@ -10,6 +10,7 @@
 #include "media/SoundWorkingFile.h"
 #include "store/ProjectTables.h"
 #include "store/RecordIO.h"
+#include "support/OssEmulation.h"
 #include "support/ProcessRunner.h"
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
@@ -74,7 +75,7 @@ class OssCardTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
         m_oldDir = std::filesystem::current_path();
         std::filesystem::current_path(m_dir.path()); // "temp.dat" lies in the current directory
         m_host = std::make_unique<CardHost>(m_dir);

@@ -2,6 +2,7 @@
 // against a private server: requests give what was granted, reads fill the
 // whole buffer, and abort() wakes a waiting read from another thread.
 #include "media/OssDevice.h"
+#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ class OssDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "media/COSSSound.h"
 #include "media/SoundClipStore.h"
 #include "media/SoundEngineHost.h"
+#include "support/OssEmulation.h"
 #include "support/ProcessRunner.h"
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
@@ -132,7 +133,7 @@ class SoundEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!emulationPreloaded())
-            GTEST_SKIP() << "run with LD_PRELOAD of libpulsedsp.so (CTest does)";
+            GTEST_FAIL() << testsupport::ossEmulationMissing();
         const char* home = getenv("HOME");
         m_hadHome = home != nullptr;
         m_oldHome = home ? home : "";

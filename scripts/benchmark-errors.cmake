@@ -1,0 +1,30 @@
+# cmake -DRESULT=<file.json> -DOUT=<file> -P scripts/benchmark-errors.cmake
+# Reads a Google Benchmark JSON result and writes one line per benchmark that
+# reported an error ("<name>: <message>") into OUT; a result that is missing,
+# unreadable or holds no benchmark is one such line too. OUT stays empty when
+# every benchmark ran.
+file(WRITE "${OUT}" "")
+if(NOT EXISTS "${RESULT}")
+  file(APPEND "${OUT}" "no result written\n")
+  return()
+endif()
+file(READ "${RESULT}" json)
+string(JSON count ERROR_VARIABLE error LENGTH "${json}" benchmarks)
+if(error)
+  file(APPEND "${OUT}" "unreadable result: ${error}\n")
+  return()
+endif()
+if(count EQUAL 0)
+  file(APPEND "${OUT}" "no benchmark ran\n")
+  return()
+endif()
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name ERROR_VARIABLE error GET "${json}" benchmarks ${i} name)
+  string(JSON failed ERROR_VARIABLE error GET "${json}" benchmarks ${i} error_occurred)
+  if(failed)
+    string(JSON message ERROR_VARIABLE error GET "${json}" benchmarks ${i} error_message)
+    string(REPLACE "\n" " " message "${message}")
+    file(APPEND "${OUT}" "${name}: ${message}\n")
+  endif()
+endforeach()
