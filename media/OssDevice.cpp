@@ -41,6 +41,13 @@ bool OssDevice::open(Direction direction) {
         return false;
     }
     m_fd = fd;
+    // A buffer too small to outlast a late reader would drop samples without
+    // a word; a driver that refuses keeps its own, and the recording goes on.
+    if (direction == Direction::Record) {
+        const int error = errno;
+        setFragments(RECORD_FRAGMENTS, RECORD_FRAGMENT_SHIFT);
+        errno = error;
+    }
     return true;
 }
 
@@ -82,6 +89,10 @@ bool OssDevice::sync() {
 
 bool OssDevice::reset() {
     return request(SNDCTL_DSP_RESET, 0) >= 0;
+}
+
+int OssDevice::setFragments(int count, int shift) {
+    return request(SNDCTL_DSP_SETFRAGMENT, count << 16 | shift);
 }
 
 int OssDevice::blockSize() {
