@@ -52,12 +52,17 @@ echo "load: $count busy processes beside $filter"
 
 passed=0
 failed=0
+server_breaks=0
 for ((run = 1; run <= runs; ++run)); do
   start=$(date +%s%N)
   if LD_PRELOAD=$preload "$tests" --gtest_filter="$filter" >"$logs/run.log" 2>&1 &&
     ! grep -q '^\[  SKIPPED \]' "$logs/run.log" && grep -q '^\[  PASSED  \] [1-9]' "$logs/run.log"; then
     passed=$((passed + 1))
-    echo "run $run: passed ($((($(date +%s%N) - start) / 1000000)) ms, load $(cut -d' ' -f1 /proc/loadavg))"
+    # Recordings made again because the server's own source broke beside them.
+    again=$(grep -c "the server's source broke" "$logs/run.log")
+    server_breaks=$((server_breaks + again))
+    echo "run $run: passed ($((($(date +%s%N) - start) / 1000000)) ms, load $(cut -d' ' -f1 /proc/loadavg)," \
+      "recorded again for the server: $again)"
   else
     echo "run $run: FAILED"
     grep -E 'Failure|Expected|Which is|residual|channel|server|Skipped|\[  ' "$logs/run.log" | head -40
@@ -72,4 +77,4 @@ if [ "$failed" -gt 0 ]; then
   echo "$failed of $runs failed"
   exit 1
 fi
-echo "$passed of $runs passed in a row"
+echo "$passed of $runs passed in a row; the server's source broke beside $server_breaks recordings"
