@@ -114,6 +114,15 @@ bool OssDevice::bufferSpace(bool input, int& fragments, int& fragmentSize) {
     return true;
 }
 
+bool OssDevice::inputFull() {
+    audio_buf_info info{};
+    if (m_fd < 0 || ioctl(m_fd, SNDCTL_DSP_GETISPACE, &info) < 0)
+        return false;
+    // The emulation counts what waits on its socket too, so it may give more.
+    return info.bytes > 0 && info.fragstotal > 0 && info.fragsize > 0 &&
+           long(info.bytes) >= long(info.fragstotal) * info.fragsize;
+}
+
 void OssDevice::abort() {
     const uint64_t one = 1;
     // Never blocks; a full counter still reads as aborted.

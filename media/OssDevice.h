@@ -51,6 +51,9 @@ class OssDevice {
     // The input (`input`) or output buffer's fragment count and fragment
     // size; false with errno set. Their product is the buffer's size.
     bool bufferSpace(bool input, int& fragments, int& fragmentSize);
+    // True when the input buffer is full, so the device drops what comes
+    // next; false when it is not, or when the driver does not tell.
+    bool inputFull();
 
     // Move all n bytes. False with errno set on failure: ECANCELED after
     // abort(), ENODEV when a read finds the device gone (a read of 0).

@@ -274,6 +274,7 @@ TEST_P(SoundRecordingTest, RecordsOneUnbrokenToneInWholeSegments) {
         GTEST_SKIP() << "the server's own source broke in each of 3 recordings";
 
     EXPECT_EQ(texts(), "");
+    EXPECT_EQ(m_engine->inputOverruns(), 0);
     ASSERT_EQ(m_store.clips.count(m_host.frame), 1u);
     const Clip& clip = m_store.clips[m_host.frame];
     EXPECT_EQ(clip.format.samplingRate, c.rate);
@@ -306,13 +307,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, SoundRecordingTest,
                                            RecordCase{"S16Stereo44100", 16, 2, 44100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct LateCase {
+    const char* name;
+    int lateMs;
+    bool overrun; // later than the device's buffer lasts
+};
+
+class LateReaderTest : public SoundEngineTest, public ::testing::WithParamInterface<LateCase> {};
+
 // A reading thread held up for 1.5 s, three times what the emulation buffers
 // by default at this rate, loses and repeats nothing: the device holds the
-// samples until it reads again.
-TEST_F(SoundEngineTest, ReadingThreadLateBySecondsLosesNoSegment) {
+// samples until it reads again. Held up past the device's buffer (about 6 s
+// here), it finds the buffer full, and the overrun is counted.
+TEST_P(LateReaderTest, LosesNoSegmentOrCountsTheOverrun) {
+    const LateCase c = GetParam();
     PulseServer server;
     ASSERT_TRUE(server.running());
-    auto engine = std::make_unique<LateReaderSound>(5, 1500);
+    auto engine = std::make_unique<LateReaderSound>(5, c.lateMs);
     LateReaderSound* late = engine.get();
     useEngine(std::move(engine));
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 44100, 2, 16};
@@ -322,8 +333,13 @@ TEST_F(SoundEngineTest, ReadingThreadLateBySecondsLosesNoSegment) {
     const bool sourceUnbroken = source.unbroken();
 
     EXPECT_EQ(texts(), "");
-    EXPECT_GT(late->reads(), 6);
+    EXPECT_GE(late->reads(), 6); // the late read came
     ASSERT_EQ(m_store.clips.count(m_host.frame), 1u);
+    if (c.overrun) {
+        EXPECT_GE(late->inputOverruns(), 1);
+        return;
+    }
+    EXPECT_EQ(late->inputOverruns(), 0);
     const std::string& bytes = m_store.clips[m_host.frame].bytes;
     // More than the 1.5 s lost would leave.
     EXPECT_GT(bytes.size(), 44100u * 4);
@@ -338,6 +354,11 @@ TEST_F(SoundEngineTest, ReadingThreadLateBySecondsLosesNoSegment) {
     if (!sourceUnbroken)
         GTEST_SKIP() << "the server's own source broke while recording";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateReaderTest,
+                         ::testing::Values(LateCase{"ThreeTimesTheEmulationsBuffer", 1500, false},
+                                           LateCase{"PastTheDevicesBuffer", 7500, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundEngineTest, PlaybackReachesTheSpeakerByteForByte) {
     const PulseFormat format{"s16le", 22050, 1};
