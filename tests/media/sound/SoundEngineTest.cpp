@@ -226,6 +226,29 @@ class SoundEngineTest : public ::testing::Test {
         m_engine->record_sound();
     }
 
+    // Records until the temporary clip file holds `bytes`, then Stop: however
+    // long the set-up takes under load, the clip is that long.
+    void recordUntilTempFileHolds(size_t bytes) {
+        bool stopped = false;
+        auto stopOnce = [&] {
+            if (!stopped)
+                m_engine->stop_sound();
+            stopped = true;
+        };
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            struct stat st;
+            if (stat(m_engine->tempFilePath().c_str(), &st) == 0 && size_t(st.st_size) >= bytes)
+                stopOnce();
+        });
+        look.start(10);
+        QTimer never; // a transfer that writes nothing still ends
+        never.setSingleShot(true);
+        QObject::connect(&never, &QTimer::timeout, stopOnce);
+        never.start(120000);
+        m_engine->record_sound();
+    }
+
     std::string texts() const {
         std::string all;
         for (const Box& b : m_host.boxes)
@@ -265,7 +288,7 @@ TEST_P(SoundRecordingTest, RecordsOneUnbrokenToneInWholeSegments) {
         SourceWatch source(server, m_home.file("source.raw"));
         ASSERT_TRUE(source.started());
         m_store.clips.clear();
-        record(2000);
+        recordUntilTempFileHolds(size_t(c.rate) * size_t(c.channels) * 2 * 2); // 2 s of 16-bit samples
         judged = source.unbroken();
         if (!judged)
             std::cout << "the server's source broke during recording " << attempt << "; recording again\n";
@@ -329,7 +352,7 @@ TEST_P(LateReaderTest, LosesNoSegmentOrCountsTheOverrun) {
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 44100, 2, 16};
     SourceWatch source(server, m_home.file("source.raw"));
     ASSERT_TRUE(source.started());
-    record(3000);
+    recordUntilTempFileHolds(44100 * 4 * 5 / 2); // 2.5 s
     const bool sourceUnbroken = source.unbroken();
 
     EXPECT_EQ(texts(), "");
