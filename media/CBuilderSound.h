@@ -81,6 +81,7 @@ class CBuilderSound : public QObject {
         std::function<void()> abort;                    // wakes a waiting read or write
     };
     void setDeviceSteps(DeviceSteps steps) { m_device = std::move(steps); }
+    const DeviceSteps& deviceSteps() const { return m_device; }
     // A device class notes the format its device granted.
     void setAudioSettings(const sAudioSpecStruct& spec) { m_spec = spec; }
 

@@ -10,7 +10,7 @@ COSSSound::COSSSound(QObject* parent, const char* name)
     : CBuilderSound(parent, name), m_device(std::make_unique<OssDevice>()),
       m_mixer(std::make_unique<OssMixer>()) {
     // The device object outlives every transfer; the steps reach it through this.
-    setDeviceSteps({[this](void* p, size_t n) { return m_device->read(p, n); },
+    setDeviceSteps({[this](void* p, size_t n) { return readSegment(p, n); },
                     [this](const void* p, size_t n) { return m_device->write(p, n); },
                     [this] { return m_device->sync(); }, [this] { m_device->abort(); }});
 }
@@ -22,7 +22,16 @@ void COSSSound::setDevicePaths(const std::string& device, const std::string& mix
     m_mixer = std::make_unique<OssMixer>(mixer);
 }
 
+bool COSSSound::readSegment(void* p, size_t n) {
+    // A buffer found full means the device worker fell behind by all of it.
+    if (m_device->inputFull() && m_inputOverruns.fetch_add(1) == 0)
+        diag::print("\n\tinput overrun: the sound device dropped samples\n");
+    return m_device->read(p, n);
+}
+
 bool COSSSound::open_sound_device(int mode) {
+    if (mode == RECORDING_MODE)
+        m_inputOverruns.store(0);
     const auto direction = mode == RECORDING_MODE ? OssDevice::Direction::Record : OssDevice::Direction::Play;
     if (!m_device->open(direction)) {
         diag::error(m_device->path().c_str());

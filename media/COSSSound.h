@@ -4,6 +4,7 @@
 #include "media/CBuilderSound.h"
 #include "media/OssDevice.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,18 @@ class COSSSound : public CBuilderSound {
     void forward_audio();
     void rewind_audio();
 
+    // Times the device's input buffer was found full before a segment was
+    // read in the last recording: each may have dropped samples.
+    int inputOverruns() const { return m_inputOverruns.load(); }
+
     // Other device and mixer paths, for tests; ignored while a transfer runs.
     void setDevicePaths(const std::string& device, const std::string& mixer);
 
   private:
+    // The device worker's read: a look for an overrun, then all n bytes.
+    bool readSegment(void* p, size_t n);
+
     std::unique_ptr<OssDevice> m_device;
     std::unique_ptr<OssMixer> m_mixer;
+    std::atomic<int> m_inputOverruns{0};
 };

@@ -41,6 +41,13 @@ bool OssDevice::open(Direction direction) {
         return false;
     }
     m_fd = fd;
+    // A buffer too small to outlast a late reader would drop samples without
+    // a word; a driver that refuses keeps its own, and the recording goes on.
+    if (direction == Direction::Record) {
+        const int error = errno;
+        setFragments(RECORD_FRAGMENTS, RECORD_FRAGMENT_SHIFT);
+        errno = error;
+    }
     return true;
 }
 
@@ -84,6 +91,10 @@ bool OssDevice::reset() {
     return request(SNDCTL_DSP_RESET, 0) >= 0;
 }
 
+int OssDevice::setFragments(int count, int shift) {
+    return request(SNDCTL_DSP_SETFRAGMENT, count << 16 | shift);
+}
+
 int OssDevice::blockSize() {
     return request(SNDCTL_DSP_GETBLKSIZE, 0);
 }
@@ -101,6 +112,15 @@ bool OssDevice::bufferSpace(bool input, int& fragments, int& fragmentSize) {
     fragments = info.fragstotal;
     fragmentSize = info.fragsize;
     return true;
+}
+
+bool OssDevice::inputFull() {
+    audio_buf_info info{};
+    if (m_fd < 0 || ioctl(m_fd, SNDCTL_DSP_GETISPACE, &info) < 0)
+        return false;
+    // The emulation counts what waits on its socket too, so it may give more.
+    return info.bytes > 0 && info.fragstotal > 0 && info.fragsize > 0 &&
+           long(info.bytes) >= long(info.fragstotal) * info.fragsize;
 }
 
 void OssDevice::abort() {

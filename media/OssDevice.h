@@ -5,6 +5,11 @@
 // bytes at a time). abort() may be called from any thread, any number of
 // times: a waiting or later read or write then fails with ECANCELED until the
 // device is opened again. Only the owner opens and closes it.
+//
+// Opened to record, the device is asked at once for an input buffer of
+// RECORD_FRAGMENTS fragments of RECORD_FRAGMENT_BYTES bytes (1 MiB, about 6 s
+// at 44100 Hz 16-bit stereo), so a reader that is late by seconds loses
+// nothing: a driver's own default may hold well under 100 ms.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +18,9 @@
 class OssDevice {
   public:
     enum class Direction { Record, Play };
+    static constexpr int RECORD_FRAGMENT_SHIFT = 12; // 4096-byte fragments
+    static constexpr int RECORD_FRAGMENT_BYTES = 1 << RECORD_FRAGMENT_SHIFT;
+    static constexpr int RECORD_FRAGMENTS = 256;
 
     explicit OssDevice(std::string path = "/dev/dsp");
     ~OssDevice();
@@ -33,12 +41,19 @@ class OssDevice {
     bool sync();
     // Drops what the device holds and stops it; false with errno set.
     bool reset();
+    // Asks for `count` fragments of 2^`shift` bytes; gives the granted
+    // request word (count << 16 | shift), or -1 with errno set. Only before
+    // the first read or write.
+    int setFragments(int count, int shift);
     // The device's block size in bytes, or -1 with errno set. Under some
     // drivers it depends on timing.
     int blockSize();
     // The input (`input`) or output buffer's fragment count and fragment
     // size; false with errno set. Their product is the buffer's size.
     bool bufferSpace(bool input, int& fragments, int& fragmentSize);
+    // True when the input buffer is full, so the device drops what comes
+    // next; false when it is not, or when the driver does not tell.
+    bool inputFull();
 
     // Move all n bytes. False with errno set on failure: ECANCELED after
     // abort(), ENODEV when a read finds the device gone (a read of 0).

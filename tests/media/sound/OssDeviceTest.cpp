@@ -52,6 +52,26 @@ TEST_F(OssDeviceTest, RequestsGiveTheGrantedValuesAndReadsFillTheBuffer) {
     EXPECT_TRUE(mixer.setRecordSource(SOUND_MASK_MIC));
 }
 
+// The emulation's own input buffer holds about 0.5 s, and at times 12
+// fragments of 1024 bytes (70 ms at 44100 Hz stereo); opened to record, the
+// device asks for seconds of it.
+TEST_F(OssDeviceTest, RecordingBufferOutlastsALateReader) {
+    testsupport::PulseServer server;
+    ASSERT_TRUE(server.running());
+    OssDevice dsp;
+    ASSERT_TRUE(dsp.open(OssDevice::Direction::Record)) << strerror(errno);
+    ASSERT_EQ(dsp.setFormat(AFMT_S16_LE), AFMT_S16_LE);
+    ASSERT_EQ(dsp.setChannels(2), 2);
+    ASSERT_EQ(dsp.setSpeed(44100), 44100);
+    ASSERT_TRUE(dsp.sync());
+    std::vector<uint8_t> buffer(4096);
+    ASSERT_TRUE(dsp.read(buffer.data(), buffer.size())) << strerror(errno);
+    int fragments = 0, fragmentSize = 0;
+    ASSERT_TRUE(dsp.bufferSpace(true, fragments, fragmentSize)) << strerror(errno);
+    EXPECT_EQ(fragmentSize, OssDevice::RECORD_FRAGMENT_BYTES);
+    EXPECT_GE(long(fragments) * fragmentSize, 44100L * 4 * 5); // 5 s and more
+}
+
 TEST_F(OssDeviceTest, AbortFromAnotherThreadFailsTheWaitingReadUntilReopened) {
     testsupport::PulseServer server;
     ASSERT_TRUE(server.running());

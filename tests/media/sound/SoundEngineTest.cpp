@@ -2,6 +2,7 @@
 // program runs with libpulsedsp.so preloaded) against a private server whose
 // default source plays a 440 Hz tone.
 #include "media/COSSSound.h"
+#include "media/OssDevice.h"
 #include "media/SoundClipStore.h"
 #include "media/SoundEngineHost.h"
 #include "support/OssEmulation.h"
@@ -13,13 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::PulseFormat;
@@ -129,6 +133,65 @@ Continuity toneContinuity(const std::vector<int>& x, int channels, int channel, 
     return c;
 }
 
+// The engine on the real device, its reading thread held up once: the
+// `lateAt`th device read starts `lateMs` late.
+class LateReaderSound : public COSSSound {
+  public:
+    LateReaderSound(int lateAt, int lateMs) : COSSSound(nullptr, "OSS Sound Card Class") {
+        DeviceSteps steps = deviceSteps();
+        auto read = steps.read;
+        steps.read = [this, read, lateAt, lateMs](void* p, size_t n) {
+            if (m_reads.fetch_add(1) == lateAt)
+                std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+            return read(p, n);
+        };
+        setDeviceSteps(steps);
+    }
+    int reads() const { return m_reads.load(); }
+
+  private:
+    std::atomic<int> m_reads{0};
+};
+
+// A plain capture of the server's default source beside the engine, in the
+// source's own format: a break in it is the server's, not the engine's. It is
+// judged from the moment it holds a quarter second. The engine's input gain
+// (99 of 100) is the source's volume: it is set first, so that the engine
+// setting it is no step in the tone.
+class SourceWatch {
+  public:
+    SourceWatch(const PulseServer& server, const std::string& path)
+        : m_path(path), m_gainSet(setGain()),
+          m_recorder(server, "mic.monitor", PulseFormat{"s16le", 22050, 1}, path) {}
+    bool started() {
+        const size_t quarter = 22050 / 4 * 2;
+        if (!m_gainSet || !m_recorder.running() ||
+            !testsupport::waitUntil([&] { return testsupport::readFile(m_path).size() >= quarter; }, 10000))
+            return false;
+        m_from = testsupport::readFile(m_path).size() & ~size_t(1);
+        return true;
+    }
+    // Stops the capture; true when the source gave one unbroken tone since it started.
+    bool unbroken() {
+        m_recorder.stop();
+        const std::string bytes = testsupport::readFile(m_path);
+        const Continuity c =
+            toneContinuity(samples16(bytes.substr(std::min(m_from, bytes.size()))), 1, 0, 22050, 0);
+        return c.peak > 4000 && c.residual < 64;
+    }
+
+  private:
+    static bool setGain() {
+        OssMixer mixer;
+        return mixer.open() && mixer.setInputGain(99);
+    }
+
+    std::string m_path;
+    bool m_gainSet;
+    size_t m_from = 0;
+    testsupport::PulseRecorder m_recorder;
+};
+
 class SoundEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -139,7 +202,10 @@ class SoundEngineTest : public ::testing::Test {
         m_oldHome = home ? home : "";
         setenv("HOME", m_home.path().c_str(), 1);
         mkdir(m_home.file("zedaro").c_str(), 0755);
-        m_engine = std::make_unique<COSSSound>(nullptr, "OSS Sound Card Class");
+        useEngine(std::make_unique<COSSSound>(nullptr, "OSS Sound Card Class"));
+    }
+    void useEngine(std::unique_ptr<COSSSound> engine) {
+        m_engine = std::move(engine);
         m_engine->setHost(&m_host);
         m_engine->setClipStore(&m_store);
         m_engine->setPrivileges(std::make_unique<FakePrivileges>(&m_privilegeCalls));
@@ -158,6 +224,29 @@ class SoundEngineTest : public ::testing::Test {
         QTimer::singleShot(stopAfterMs, &m_timers, [this] { m_engine->stop_sound(); });
         if (during)
             QTimer::singleShot(duringMs, &m_timers, during);
+        m_engine->record_sound();
+    }
+
+    // Records until the temporary clip file holds `bytes`, then Stop: however
+    // long the set-up takes under load, the clip is that long.
+    void recordUntilTempFileHolds(size_t bytes) {
+        bool stopped = false;
+        auto stopOnce = [&] {
+            if (!stopped)
+                m_engine->stop_sound();
+            stopped = true;
+        };
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            struct stat st;
+            if (stat(m_engine->tempFilePath().c_str(), &st) == 0 && size_t(st.st_size) >= bytes)
+                stopOnce();
+        });
+        look.start(10);
+        QTimer never; // a transfer that writes nothing still ends
+        never.setSingleShot(true);
+        QObject::connect(&never, &QTimer::timeout, stopOnce);
+        never.start(120000);
         m_engine->record_sound();
     }
 
@@ -186,15 +275,30 @@ struct RecordCase {
 class SoundRecordingTest : public SoundEngineTest, public ::testing::WithParamInterface<RecordCase> {};
 
 // The clip is one unbroken tone after the resampler's start, whole segments
-// long, stored as 16-bit samples in the format the device granted.
+// long, stored as 16-bit samples in the format the device granted. A plain
+// capture of the same source runs beside it: when that one breaks too, the
+// server dropped samples (it may under heavy load), and the recording is
+// made again so that only the engine is judged.
 TEST_P(SoundRecordingTest, RecordsOneUnbrokenToneInWholeSegments) {
     const RecordCase c = GetParam();
     PulseServer server;
     ASSERT_TRUE(server.running());
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, c.rate, c.channels, c.bits};
-    record(2000);
+    bool judged = false;
+    for (int attempt = 1; attempt <= 3 && !judged; ++attempt) {
+        SourceWatch source(server, m_home.file("source.raw"));
+        ASSERT_TRUE(source.started());
+        m_store.clips.clear();
+        recordUntilTempFileHolds(size_t(c.rate) * size_t(c.channels) * 2 * 2); // 2 s of 16-bit samples
+        judged = source.unbroken();
+        if (!judged)
+            std::cout << "the server's source broke during recording " << attempt << "; recording again\n";
+    }
+    if (!judged)
+        GTEST_SKIP() << "the server's own source broke in each of 3 recordings";
 
     EXPECT_EQ(texts(), "");
+    EXPECT_EQ(m_engine->inputOverruns(), 0);
     ASSERT_EQ(m_store.clips.count(m_host.frame), 1u);
     const Clip& clip = m_store.clips[m_host.frame];
     EXPECT_EQ(clip.format.samplingRate, c.rate);
@@ -225,6 +329,59 @@ INSTANTIATE_TEST_SUITE_P(Rows, SoundRecordingTest,
                                            RecordCase{"U8Stereo22025", 8, 2, 22025},
                                            RecordCase{"S16Mono22025", 16, 1, 22025},
                                            RecordCase{"S16Stereo44100", 16, 2, 44100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LateCase {
+    const char* name;
+    int lateMs;
+    bool overrun; // later than the device's buffer lasts
+};
+
+class LateReaderTest : public SoundEngineTest, public ::testing::WithParamInterface<LateCase> {};
+
+// A reading thread held up for 1.5 s, three times what the emulation buffers
+// by default at this rate, loses and repeats nothing: the device holds the
+// samples until it reads again. Held up past the device's buffer (about 6 s
+// here), it finds the buffer full, and the overrun is counted.
+TEST_P(LateReaderTest, LosesNoSegmentOrCountsTheOverrun) {
+    const LateCase c = GetParam();
+    PulseServer server;
+    ASSERT_TRUE(server.running());
+    auto engine = std::make_unique<LateReaderSound>(5, c.lateMs);
+    LateReaderSound* late = engine.get();
+    useEngine(std::move(engine));
+    m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 44100, 2, 16};
+    SourceWatch source(server, m_home.file("source.raw"));
+    ASSERT_TRUE(source.started());
+    recordUntilTempFileHolds(44100 * 4 * 5 / 2); // 2.5 s
+    const bool sourceUnbroken = source.unbroken();
+
+    EXPECT_EQ(texts(), "");
+    EXPECT_GE(late->reads(), 6); // the late read came
+    ASSERT_EQ(m_store.clips.count(m_host.frame), 1u);
+    if (c.overrun) {
+        EXPECT_GE(late->inputOverruns(), 1);
+        return;
+    }
+    EXPECT_EQ(late->inputOverruns(), 0);
+    const std::string& bytes = m_store.clips[m_host.frame].bytes;
+    // More than the 1.5 s lost would leave.
+    EXPECT_GT(bytes.size(), 44100u * 4);
+    const std::vector<int> x = samples16(bytes);
+    for (int ch = 0; ch < 2; ++ch) {
+        const Continuity t = toneContinuity(x, 2, ch, 44100, 441);
+        EXPECT_GT(t.peak, 4000) << "channel " << ch;
+        if (sourceUnbroken) {
+            EXPECT_LT(t.residual, 64) << "channel " << ch;
+        }
+    }
+    if (!sourceUnbroken)
+        GTEST_SKIP() << "the server's own source broke while recording";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LateReaderTest,
+                         ::testing::Values(LateCase{"ThreeTimesTheEmulationsBuffer", 1500, false},
+                                           LateCase{"PastTheDevicesBuffer", 7500, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundEngineTest, PlaybackReachesTheSpeakerByteForByte) {
