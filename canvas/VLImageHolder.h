@@ -154,6 +154,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     const std::vector<int>& selectedIndexes() const { return vSelectedObjectIndex; }
     // The single selected object, else the frame object; null without objects.
     DrawTools* getSelectedItem() const;
+    // An object's row was applied: the box's title and the chooser name it
+    // as it is now named.
+    void showObjectName(DrawTools* object);
     // The object being created, edited or hit-tested; objects make
     // themselves or the selection current.
     DrawTools* currentObject() const { return draw_tool; }
@@ -184,7 +187,11 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void addFrameStructureToList(int frame);
     int getNumValidationFields() const;
     QString getValidationObjName(int n) const;
+    // The frame's playback-record name (empty for an unnamed frame).
     QString getFrameObjName(int frame) const;
+    // The frame's name as the made file holds it: its frame object's name,
+    // or for a frame without one the name its frame record will be given.
+    QString frameName(int frame) const;
     static bool isaControl(int kind);
     // Lines and polylines keep their undo geometry as points (getArrayPoints,
     // restorePoly); a bounding rectangle would lose a line's diagonal.
@@ -344,6 +351,8 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     DrawTools* takeOut(int index);
     DrawTools* makePastedObject(const NVAllObjects& record);
     NVAllObjects frameStructure(int frame) const;
+    // The playback record's name, or "Frame " and the 1-based number.
+    std::string newFrameCaption(int frame) const;
 
     // The current counter of a kind (nullptr for kinds without one).
     static int* counterOfKind(int kind);

@@ -790,6 +790,23 @@ void VLImageHolder::slot_selected_edit_object(DrawTools* object) {
     }
 }
 
+void VLImageHolder::showObjectName(DrawTools* object) {
+    EditPropertyBox* box = propertyBox();
+    if (!box || !object)
+        return;
+    const QString name = QString::fromLatin1(object->getObjectName());
+    if (box->listedObject() == object)
+        box->setWindowTitle(QStringLiteral("Properties [") + name + QLatin1Char(']'));
+    // On the Events page the chooser lists events, not objects.
+    if (eventsPageCurrent() || !box->objectChooser)
+        return;
+    const auto it = std::find(vObjectList.begin(), vObjectList.end(), object);
+    const int index = int(it - vObjectList.begin());
+    if (it != vObjectList.end() && index < box->objectChooser->count() &&
+        box->objectChooser->itemText(index) != name)
+        box->objectChooser->setItemText(index, name);
+}
+
 void VLImageHolder::slotMovedEditObject(QRect rect) {
     if (vSelectedObjectIndex.empty())
         return; // no object to give the rectangle back to

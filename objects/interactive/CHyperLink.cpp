@@ -821,11 +821,7 @@ QString CHyperLink::gotoWord(int32_t code) const {
         return QStringLiteral("Next");
     if (code == -2)
         return QStringLiteral("Previous");
-    if (std::vector<SPlayBackFrameInfo>* table = m_host ? m_host->playbackRecords() : nullptr)
-        for (const SPlayBackFrameInfo& p : *table)
-            if (int32_t(p.frameNumber) == code)
-                return fromStoredText(p.name());
-    return QString();
+    return m_host ? m_host->frameNameOfNumber(code) : QString();
 }
 
 QString CHyperLink::PropHypEventStr(int event, const QString& name) {
