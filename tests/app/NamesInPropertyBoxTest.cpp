@@ -61,7 +61,8 @@ class NamesInPropertyBox : public mainwin::HolderInMainWindowTest {
             return nullptr;
         }
         list->setCurrentItem(rows.first());
-        auto* editor = dynamic_cast<Editor*>(static_cast<PropertyListViewItem*>(rows.first())->getColumnWidget(1));
+        auto* editor =
+            dynamic_cast<Editor*>(static_cast<PropertyListViewItem*>(rows.first())->getColumnWidget(1));
         EXPECT_NE(editor, nullptr) << name.toStdString();
         return editor;
     }
@@ -89,7 +90,8 @@ struct Renamed {
 };
 
 TEST_F(NamesInPropertyBox, ARenameShowsAtOnceInTitleAndChooserAndUndoBringsTheOldNameBack) {
-    const Renamed cases[] = {{"rectangle", RECTANGLE, "Rectangle 1"}, {"text field", TEXTFIELD, "Text Field 1"}};
+    const Renamed cases[] = {{"rectangle", RECTANGLE, "Rectangle 1"},
+                             {"text field", TEXTFIELD, "Text Field 1"}};
     int index = 0;
     int y = 100;
     for (const Renamed& c : cases) {
