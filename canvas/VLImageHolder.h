@@ -316,6 +316,32 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void releaseKeptResources(const sAllObjects& stored);
     void announceKeptResources(const sAllObjects& stored);
     void ensureKeptSize();
+    // What a left press began; its release finishes it.
+    enum class Gesture {
+        Idle,          // no press, or a tool that makes nothing
+        Draw,          // a new object dragged out with a creation tool
+        PolylineEntry, // a press and release that adds a polyline's point
+        Move,          // one object dragged by its body
+        Resize,        // one object dragged by a handle
+        GroupMove,     // several selected objects dragged together
+        Band,          // a rubber band over empty canvas
+    };
+    Gesture pressWithTool();
+    Gesture pressWithSelector(QPoint pos);
+    void moveGroup(QPoint pos);
+    // What the state shows for a release that had no press of its own.
+    Gesture gestureOfState() const;
+    void releaseGesture(QMouseEvent* event, QPoint pos);
+    void releaseRightClick(QPoint pos);
+    void releaseDraw(QMouseEvent* event);
+    void releaseDrawClick();
+    void releasePolyline(QMouseEvent* event);
+    void releaseClick(QPoint pos);
+    void releaseObjectDrag(QMouseEvent* event);
+    void releaseGroupMove();
+    void releaseBand(QMouseEvent* event, QPoint pos);
+    // The closing steps of every release.
+    void finishRelease(Qt::MouseButton button);
     // Mouse and property-box helpers.
     DrawTools* makeToolObject();
     void forwardMouse(DrawTools* object, QMouseEvent* event);
@@ -362,7 +388,7 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     // Members in the order the other canvas parts know them.
     bool gcCreated = false;
     DrawTools* draw_tool = nullptr;
-    bool multiMove = false;
+    Gesture m_gesture = Gesture::Idle;
     bool moveUndoSaved = false;
     _XImage* frameImage = nullptr; // not owned
     _XDisplay* holderDisplay = nullptr;
