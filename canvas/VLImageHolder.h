@@ -33,6 +33,7 @@
 struct _XDisplay;
 struct _XGC;
 struct _XImage;
+class CDrawSelection;
 class CValidationData;
 class EditPropertyBox;
 class DrawTools;
@@ -349,6 +350,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     EditPropertyBox* propertyBox() const;
     bool eventsPageCurrent() const;
     void showPropertiesPage();
+    // The box follows the selection: its Properties page in front and the
+    // chooser refilled. Nothing while the box is hidden, unless evenHidden.
+    void refreshPropertyBox(bool evenHidden = false);
     void setChooserCurrent(int index);
     void removeChooserEntry(int index);
     void insertChooserEntry(int index, const QString& name);
@@ -360,8 +364,6 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void pushGeometry(int index);
     void takeNumberBack(int kind);
     void reconnectFramePage(DrawTools* object);
-    // A rubber band made by a press: not a live object, owned by the holder until the release.
-    bool isLooseBand(DrawTools* object) const;
     // Undo steps.
     void destroyObject();
     void undoDeletion();
@@ -389,6 +391,8 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     bool gcCreated = false;
     DrawTools* draw_tool = nullptr;
     Gesture m_gesture = Gesture::Idle;
+    // The rubber band of a band gesture, from its press to its release.
+    std::unique_ptr<CDrawSelection> m_band;
     bool moveUndoSaved = false;
     _XImage* frameImage = nullptr; // not owned
     _XDisplay* holderDisplay = nullptr;

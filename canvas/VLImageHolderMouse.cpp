@@ -72,11 +72,6 @@ void listInBox(EditPropertyBox* box, DrawTools* object) {
 }
 } // namespace
 
-bool VLImageHolder::isLooseBand(DrawTools* object) const {
-    return object && qobject_cast<CDrawSelection*>(object) &&
-           std::find(vObjectList.begin(), vObjectList.end(), object) == vObjectList.end();
-}
-
 // ---------------------------------------------------------------- helpers
 
 EditPropertyBox* VLImageHolder::propertyBox() const {
@@ -279,6 +274,23 @@ void VLImageHolder::pushGeometry(int index) {
     emit signalEnableUndo();
 }
 
+void VLImageHolder::refreshPropertyBox(bool evenHidden) {
+    EditPropertyBox* box = propertyBox();
+    if (!box || (!evenHidden && !box->isVisible()))
+        return;
+    if (!eventsPageCurrent()) {
+        slotResetCombo();
+        return;
+    }
+    showPropertiesPage();
+    // A hyperlink refills the chooser itself on the page change; its pick
+    // stays connected.
+    if (draw_tool && draw_tool->drawingObject == HYPERLINK)
+        qCDebug(lcMouse, "draw_tool->drawingObject==HYPERLINK");
+    else
+        slotResetCombo();
+}
+
 void VLImageHolder::reconnectFramePage(DrawTools* object) {
     EditPropertyBox* box = propertyBox();
     if (!box)
@@ -310,7 +322,7 @@ void VLImageHolder::mousePressEvent(QMouseEvent* e) {
         return; // a tool without an object class makes nothing
     if (m_gesture == Gesture::GroupMove)
         return; // the objects do not see the press of a group drag
-    forwardMouse(draw_tool, e);
+    forwardMouse(m_gesture == Gesture::Band ? m_band.get() : draw_tool, e);
 }
 
 VLImageHolder::Gesture VLImageHolder::pressWithTool() {
@@ -361,7 +373,9 @@ VLImageHolder::Gesture VLImageHolder::pressWithSelector(QPoint pos) {
         objectSelection = true;
         return Gesture::Move;
     }
-    draw_tool = new CDrawSelection(this, this);
+    // The band is no object of the frame: no object is current while it runs.
+    m_band = std::make_unique<CDrawSelection>(this, this);
+    draw_tool = nullptr;
     vSelectedObjectIndex.clear();
     return Gesture::Band;
 }
@@ -374,8 +388,9 @@ void VLImageHolder::mouseMoveEvent(QMouseEvent* e) {
         return;
     const bool onScreen =
         screenRegion ? screenRegion->contains(pos) : QRect(0, 0, m_screenWidth, m_screenHeight).contains(pos);
-    if (draw_tool && vSelectedObjectIndex.size() <= 1 && onScreen) {
-        forwardMouse(draw_tool, e);
+    DrawTools* target = m_band ? m_band.get() : draw_tool;
+    if (target && vSelectedObjectIndex.size() <= 1 && onScreen) {
+        forwardMouse(target, e);
         return;
     }
     if (!draw_tool || vSelectedObjectIndex.size() < 2 || !MouseButtonState::isLeftOnlyDrag(e))
@@ -492,21 +507,10 @@ void VLImageHolder::releaseRightClick(QPoint pos) {
     vSelectedObjectIndex.push_back(hit);
     objectSelection = true;
     EditPropertyBox* box = propertyBox();
-    if (box && box->isVisible()) {
-        if (eventsPageCurrent()) {
-            // A hyperlink refills the chooser itself on the page change; its
-            // pick stays connected.
-            showPropertiesPage();
-            if (draw_tool->drawingObject == HYPERLINK)
-                qCDebug(lcMouse, "draw_tool->drawingObject==HYPERLINK");
-            else
-                slotResetCombo();
-        } else {
-            slotResetCombo();
-        }
-    } else if (box) {
+    if (box && box->isVisible())
+        refreshPropertyBox();
+    else if (box)
         reconnectFramePage(draw_tool);
-    }
 }
 
 void VLImageHolder::releaseDraw(QMouseEvent* e) {
@@ -558,10 +562,7 @@ void VLImageHolder::releasePolyline(QMouseEvent* e) {
 void VLImageHolder::releaseClick(QPoint pos) {
     if (doubleClicked)
         return;
-    if (isLooseBand(draw_tool)) {
-        delete draw_tool;
-        draw_tool = nullptr;
-    }
+    m_band.reset();
     vSelectedObjectIndex.clear();
     const int hit = hitTest(pos, false);
     if (hit < 0) {
@@ -572,15 +573,7 @@ void VLImageHolder::releaseClick(QPoint pos) {
     draw_tool = vObjectList[size_t(hit)];
     vSelectedObjectIndex.assign(1, hit);
     objectSelection = true;
-    if (propertyBox()) {
-        if (eventsPageCurrent()) {
-            showPropertiesPage();
-            if (draw_tool->drawingObject != HYPERLINK)
-                slotResetCombo();
-        } else {
-            slotResetCombo();
-        }
-    }
+    refreshPropertyBox(true);
 }
 
 void VLImageHolder::releaseObjectDrag(QMouseEvent* e) {
@@ -608,13 +601,7 @@ void VLImageHolder::releaseObjectDrag(QMouseEvent* e) {
         emit signalEnableUndo();
     }
     drawContents();
-    EditPropertyBox* box = propertyBox();
-    if (box && box->isVisible()) {
-        if (eventsPageCurrent())
-            showPropertiesPage();
-        else
-            slotResetCombo();
-    }
+    refreshPropertyBox();
 }
 
 void VLImageHolder::releaseGroupMove() {
@@ -629,10 +616,9 @@ void VLImageHolder::releaseBand(QMouseEvent* e, QPoint pos) {
     vSelectedObjectIndex.clear();
     QRect band;
     CDrawSelection::makeRect(pressPoint, pos, band);
-    if (isLooseBand(draw_tool)) {
-        forwardMouse(draw_tool, e);
-        delete draw_tool;
-        draw_tool = nullptr;
+    if (m_band) {
+        forwardMouse(m_band.get(), e);
+        m_band.reset();
     }
     // A band with no width or height touches nothing.
     if (band.isEmpty())
@@ -652,22 +638,16 @@ void VLImageHolder::releaseBand(QMouseEvent* e, QPoint pos) {
 void VLImageHolder::finishRelease(Qt::MouseButton button) {
     mousePressed = false;
     m_gesture = Gesture::Idle;
+    m_band.reset(); // the band ends with its release
     drawContents();
     if (vSelectedObjectIndex.empty())
         emit signalDisableCutCopy();
     if (objectSelection) {
         emit signalEnableCutCopy();
     } else if (currentTool == SELECTION) {
-        if (isLooseBand(draw_tool))
-            delete draw_tool;
         draw_tool = vObjectList.empty() ? nullptr : vObjectList.front();
+        refreshPropertyBox();
         EditPropertyBox* box = propertyBox();
-        if (box && box->isVisible()) {
-            if (eventsPageCurrent())
-                showPropertiesPage();
-            else
-                slotResetCombo();
-        }
         if (button == Qt::RightButton && box && !box->isVisible() && draw_tool)
             reconnectFramePage(draw_tool);
     }
