@@ -165,6 +165,15 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     // Whether an object is the creation in progress that a release commits.
     bool mouseIsPressed() const { return mousePressed; }
 
+    // ---- observers: what the undo stack, the clipboard and the counters hold ----
+    // Undo records waiting, and the code of the newest (-1 when none).
+    size_t undoDepth() const { return stUndoCodes.size(); }
+    int lastUndoCode() const { return stUndoCodes.empty() ? -1 : stUndoCodes.top(); }
+    // Objects on the object clipboard.
+    size_t clipboardSize() const { return stObjectClipboard.size(); }
+    // The name counters kept for each frame.
+    const std::vector<sLastObjectNumber>& savedCounters() const { return vLastObjectNumber; }
+
     // ---- the main window's playback records ----
     // Set once by the main window; frames without a record read as blank.
     void setPlaybackRecords(std::vector<SPlayBackFrameInfo>* records) { m_playback = records; }
