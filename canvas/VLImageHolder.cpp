@@ -1,6 +1,7 @@
 #include "canvas/VLImageHolder.h"
 #include "store/Diagnostics.h"
 
+#include "canvas/CDrawSelection.h"
 #include "canvas/DrawTools.h"
 #include "capture/XErrorHandlers.h"
 #include "store/CValidationData.h"

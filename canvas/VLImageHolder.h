@@ -33,6 +33,7 @@
 struct _XDisplay;
 struct _XGC;
 struct _XImage;
+class CDrawSelection;
 class CValidationData;
 class EditPropertyBox;
 class DrawTools;
@@ -154,12 +155,24 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     const std::vector<int>& selectedIndexes() const { return vSelectedObjectIndex; }
     // The single selected object, else the frame object; null without objects.
     DrawTools* getSelectedItem() const;
+    // An object's row was applied: the box's title and the chooser name it
+    // as it is now named.
+    void showObjectName(DrawTools* object);
     // The object being created, edited or hit-tested; objects make
     // themselves or the selection current.
     DrawTools* currentObject() const { return draw_tool; }
     void setCurrentObject(DrawTools* object) { draw_tool = object; }
     // Whether an object is the creation in progress that a release commits.
     bool mouseIsPressed() const { return mousePressed; }
+
+    // ---- observers: what the undo stack, the clipboard and the counters hold ----
+    // Undo records waiting, and the code of the newest (-1 when none).
+    size_t undoDepth() const { return stUndoCodes.size(); }
+    int lastUndoCode() const { return stUndoCodes.empty() ? -1 : stUndoCodes.top(); }
+    // Objects on the object clipboard.
+    size_t clipboardSize() const { return stObjectClipboard.size(); }
+    // The name counters kept for each frame.
+    const std::vector<sLastObjectNumber>& savedCounters() const { return vLastObjectNumber; }
 
     // ---- the main window's playback records ----
     // Set once by the main window; frames without a record read as blank.
@@ -184,7 +197,11 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void addFrameStructureToList(int frame);
     int getNumValidationFields() const;
     QString getValidationObjName(int n) const;
+    // The frame's playback-record name (empty for an unnamed frame).
     QString getFrameObjName(int frame) const;
+    // The frame's name as the made file holds it: its frame object's name,
+    // or for a frame without one the name its frame record will be given.
+    QString frameName(int frame) const;
     static bool isaControl(int kind);
     // Lines and polylines keep their undo geometry as points (getArrayPoints,
     // restorePoly); a bounding rectangle would lose a line's diagonal.
@@ -309,6 +326,32 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void releaseKeptResources(const sAllObjects& stored);
     void announceKeptResources(const sAllObjects& stored);
     void ensureKeptSize();
+    // What a left press began; its release finishes it.
+    enum class Gesture {
+        Idle,          // no press, or a tool that makes nothing
+        Draw,          // a new object dragged out with a creation tool
+        PolylineEntry, // a press and release that adds a polyline's point
+        Move,          // one object dragged by its body
+        Resize,        // one object dragged by a handle
+        GroupMove,     // several selected objects dragged together
+        Band,          // a rubber band over empty canvas
+    };
+    Gesture pressWithTool();
+    Gesture pressWithSelector(QPoint pos);
+    void moveGroup(QPoint pos);
+    // What the state shows for a release that had no press of its own.
+    Gesture gestureOfState() const;
+    void releaseGesture(QMouseEvent* event, QPoint pos);
+    void releaseRightClick(QPoint pos);
+    void releaseDraw(QMouseEvent* event);
+    void releaseDrawClick();
+    void releasePolyline(QMouseEvent* event);
+    void releaseClick(QPoint pos);
+    void releaseObjectDrag(QMouseEvent* event);
+    void releaseGroupMove();
+    void releaseBand(QMouseEvent* event, QPoint pos);
+    // The closing steps of every release.
+    void finishRelease(Qt::MouseButton button);
     // Mouse and property-box helpers.
     DrawTools* makeToolObject();
     void forwardMouse(DrawTools* object, QMouseEvent* event);
@@ -316,6 +359,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     EditPropertyBox* propertyBox() const;
     bool eventsPageCurrent() const;
     void showPropertiesPage();
+    // The box follows the selection: its Properties page in front and the
+    // chooser refilled. Nothing while the box is hidden, unless evenHidden.
+    void refreshPropertyBox(bool evenHidden = false);
     void setChooserCurrent(int index);
     void removeChooserEntry(int index);
     void insertChooserEntry(int index, const QString& name);
@@ -327,8 +373,6 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void pushGeometry(int index);
     void takeNumberBack(int kind);
     void reconnectFramePage(DrawTools* object);
-    // A rubber band made by a press: not a live object, owned by the holder until the release.
-    bool isLooseBand(DrawTools* object) const;
     // Undo steps.
     void destroyObject();
     void undoDeletion();
@@ -344,6 +388,8 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     DrawTools* takeOut(int index);
     DrawTools* makePastedObject(const NVAllObjects& record);
     NVAllObjects frameStructure(int frame) const;
+    // The playback record's name, or "Frame " and the 1-based number.
+    std::string newFrameCaption(int frame) const;
 
     // The current counter of a kind (nullptr for kinds without one).
     static int* counterOfKind(int kind);
@@ -353,7 +399,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     // Members in the order the other canvas parts know them.
     bool gcCreated = false;
     DrawTools* draw_tool = nullptr;
-    bool multiMove = false;
+    Gesture m_gesture = Gesture::Idle;
+    // The rubber band of a band gesture, from its press to its release.
+    std::unique_ptr<CDrawSelection> m_band;
     bool moveUndoSaved = false;
     _XImage* frameImage = nullptr; // not owned
     _XDisplay* holderDisplay = nullptr;

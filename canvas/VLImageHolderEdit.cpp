@@ -383,7 +383,7 @@ void VLImageHolder::destroyObject() {
     }
     delete object;
     objectSelection = false;
-    multiMove = false;
+    m_gesture = Gesture::Idle;
     vSelectedObjectIndex.clear();
     removeChooserEntry(-1);
     if (vObjectList.size() <= 1)

@@ -760,18 +760,20 @@ void VLImageHolder::addFrameStructureToList(int frame) {
     records[0] = frameStructure(frame);
 }
 
+std::string VLImageHolder::newFrameCaption(int frame) const {
+    const SPlayBackFrameInfo* p = playbackRecord(frame);
+    const std::string name = p ? p->name() : std::string();
+    if (!name.empty())
+        return name;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d", "Frame ", frame + 1);
+    return text;
+}
+
 NVAllObjects VLImageHolder::frameStructure(int frame) const {
     NVAllObjects record;
     NVFrame f;
-    const SPlayBackFrameInfo* p = playbackRecord(frame);
-    const std::string name = p ? p->name() : std::string();
-    if (!name.empty()) {
-        f.m_Caption = name;
-    } else {
-        char text[32];
-        std::snprintf(text, sizeof text, "%s%d", "Frame ", frame + 1);
-        f.m_Caption = text;
-    }
+    f.m_Caption = newFrameCaption(frame);
     f.foreColor = NVFrame::NO_FORE_COLOR;
     const HolderObjectFactory& factory = HolderObjectFactory::current();
     // The frame object's default back colour (22, 34, 199) until the class says otherwise.
@@ -802,6 +804,17 @@ QString VLImageHolder::getValidationObjName(int n) const {
 QString VLImageHolder::getFrameObjName(int frame) const {
     const SPlayBackFrameInfo* p = playbackRecord(frame);
     return p ? fromStoredText(p->name()) : QString();
+}
+
+QString VLImageHolder::frameName(int frame) const {
+    if (frame < 0 || frame >= total_frames)
+        return QString();
+    // The shown frame's object may have been renamed since its record was taken.
+    if (frame == current_frame && !vObjectList.empty() && vObjectList.front())
+        return fromStoredText(vObjectList.front()->getObjectName());
+    if (const NVFrame* f = frameRecord(frame); f && !f->m_Caption.empty())
+        return fromStoredText(f->m_Caption);
+    return fromStoredText(newFrameCaption(frame));
 }
 
 void VLImageHolder::getNumSingleFrameObjects(int count) {

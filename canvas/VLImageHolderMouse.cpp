@@ -72,11 +72,6 @@ void listInBox(EditPropertyBox* box, DrawTools* object) {
 }
 } // namespace
 
-bool VLImageHolder::isLooseBand(DrawTools* object) const {
-    return object && qobject_cast<CDrawSelection*>(object) &&
-           std::find(vObjectList.begin(), vObjectList.end(), object) == vObjectList.end();
-}
-
 // ---------------------------------------------------------------- helpers
 
 EditPropertyBox* VLImageHolder::propertyBox() const {
@@ -279,6 +274,23 @@ void VLImageHolder::pushGeometry(int index) {
     emit signalEnableUndo();
 }
 
+void VLImageHolder::refreshPropertyBox(bool evenHidden) {
+    EditPropertyBox* box = propertyBox();
+    if (!box || (!evenHidden && !box->isVisible()))
+        return;
+    if (!eventsPageCurrent()) {
+        slotResetCombo();
+        return;
+    }
+    showPropertiesPage();
+    // A hyperlink refills the chooser itself on the page change; its pick
+    // stays connected.
+    if (draw_tool && draw_tool->drawingObject == HYPERLINK)
+        qCDebug(lcMouse, "draw_tool->drawingObject==HYPERLINK");
+    else
+        slotResetCombo();
+}
+
 void VLImageHolder::reconnectFramePage(DrawTools* object) {
     EditPropertyBox* box = propertyBox();
     if (!box)
@@ -300,8 +312,20 @@ void VLImageHolder::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint pos = MouseButtonState::position(e);
-
     moveUndoSaved = false;
+    m_gesture = currentTool == SELECTION ? Gesture::Idle : pressWithTool();
+    objectSelection = false;
+    pressPoint = lastPoint = pos;
+    if (currentTool == SELECTION)
+        m_gesture = pressWithSelector(pos);
+    if (m_gesture == Gesture::Idle)
+        return; // a tool without an object class makes nothing
+    if (m_gesture == Gesture::GroupMove)
+        return; // the objects do not see the press of a group drag
+    forwardMouse(m_gesture == Gesture::Band ? m_band.get() : draw_tool, e);
+}
+
+VLImageHolder::Gesture VLImageHolder::pressWithTool() {
     DrawTools* made = nullptr;
     if (currentTool == POLYLINE) {
         // Held for this press only: between the clicks of an entry the rest
@@ -314,57 +338,46 @@ void VLImageHolder::mousePressEvent(QMouseEvent* e) {
                 polylineStored = false;
             }
         }
-    } else if (currentTool != SELECTION) {
+    } else {
         made = makeToolObject();
     }
     if (made)
         draw_tool = made;
-    multiMove = false;
-    objectSelection = false;
-    pressPoint = lastPoint = pos;
+    if (currentTool == POLYLINE && !polylineClosed)
+        return Gesture::PolylineEntry;
+    if (made)
+        return Gesture::Draw;
+    draw_tool = nullptr;
+    return Gesture::Idle;
+}
 
-    if (currentTool != SELECTION) {
-        // A tool without an object class makes nothing and ends here.
-        if (!made && (currentTool != POLYLINE || polylineClosed)) {
-            draw_tool = nullptr;
-            return;
-        }
-    } else if (!vSelectedObjectIndex.empty()) {
-        bool armed = false;
-        for (int index : vSelectedObjectIndex) {
-            if (!validIndex(vObjectList.size(), index) || !vObjectList[size_t(index)])
-                continue;
-            draw_tool = vObjectList[size_t(index)];
-            if (draw_tool->select(pos) || cursor().shape() != Qt::ArrowCursor) {
-                objectSelection = true;
-                multiMove = vSelectedObjectIndex.size() > 1;
-                armed = true;
-                break;
-            }
-        }
-        if (!armed) {
-            drawContents();
-            const int hit = hitTest(pos, true);
-            if (hit >= 0) {
-                vSelectedObjectIndex.assign(1, hit);
-                objectSelection = true;
-            } else {
-                draw_tool = new CDrawSelection(this, this);
-                vSelectedObjectIndex.clear();
-            }
-        }
-    } else {
-        const int hit = hitTest(pos, true);
-        if (hit >= 0) {
-            vSelectedObjectIndex.assign(1, hit);
+VLImageHolder::Gesture VLImageHolder::pressWithSelector(QPoint pos) {
+    // A press on a selected object, or on one of its handles, arms its drag.
+    for (int index : vSelectedObjectIndex) {
+        if (!validIndex(vObjectList.size(), index) || !vObjectList[size_t(index)])
+            continue;
+        draw_tool = vObjectList[size_t(index)];
+        const bool inside = draw_tool->select(pos);
+        if (inside || cursor().shape() != Qt::ArrowCursor) {
             objectSelection = true;
-        } else {
-            draw_tool = new CDrawSelection(this, this);
+            if (vSelectedObjectIndex.size() > 1)
+                return Gesture::GroupMove;
+            return inside ? Gesture::Move : Gesture::Resize;
         }
     }
-    if (vSelectedObjectIndex.size() > 1 && objectSelection && multiMove)
-        return; // a group drag starts
-    forwardMouse(draw_tool, e);
+    if (!vSelectedObjectIndex.empty())
+        drawContents(); // the handles go
+    const int hit = hitTest(pos, true);
+    if (hit >= 0) {
+        vSelectedObjectIndex.assign(1, hit);
+        objectSelection = true;
+        return Gesture::Move;
+    }
+    // The band is no object of the frame: no object is current while it runs.
+    m_band = std::make_unique<CDrawSelection>(this, this);
+    draw_tool = nullptr;
+    vSelectedObjectIndex.clear();
+    return Gesture::Band;
 }
 
 void VLImageHolder::mouseMoveEvent(QMouseEvent* e) {
@@ -375,32 +388,37 @@ void VLImageHolder::mouseMoveEvent(QMouseEvent* e) {
         return;
     const bool onScreen =
         screenRegion ? screenRegion->contains(pos) : QRect(0, 0, m_screenWidth, m_screenHeight).contains(pos);
-    if (draw_tool && vSelectedObjectIndex.size() <= 1 && onScreen) {
-        forwardMouse(draw_tool, e);
+    DrawTools* target = m_band ? m_band.get() : draw_tool;
+    if (target && vSelectedObjectIndex.size() <= 1 && onScreen) {
+        forwardMouse(target, e);
         return;
     }
-    const bool leftOnly = MouseButtonState::isLeftOnlyDrag(e);
-    if (draw_tool && vSelectedObjectIndex.size() >= 2 && leftOnly && multiMove) {
-        if (!moveUndoSaved) {
-            for (int index : vSelectedObjectIndex)
-                if (validIndex(vObjectList.size(), index))
-                    pushGeometry(index);
-            stGeometryCounts.push(int(vSelectedObjectIndex.size()));
-            moveUndoSaved = true;
-        }
-        const int dx = pos.x() - lastPoint.x();
-        const int dy = pos.y() - lastPoint.y();
-        lastPoint = pos;
-        for (int index : vSelectedObjectIndex) {
-            if (!validIndex(vObjectList.size(), index))
-                continue;
-            draw_tool = vObjectList[size_t(index)];
-            draw_tool->updatePosition(dx, dy);
-            if (holderDisplay)
-                XFlush(holderDisplay);
-        }
-    } else if (draw_tool && vSelectedObjectIndex.size() >= 2 && leftOnly && !multiMove) {
+    if (!draw_tool || vSelectedObjectIndex.size() < 2 || !MouseButtonState::isLeftOnlyDrag(e))
+        return;
+    if (m_gesture == Gesture::GroupMove)
+        moveGroup(pos);
+    else
         vSelectedObjectIndex.clear();
+}
+
+void VLImageHolder::moveGroup(QPoint pos) {
+    if (!moveUndoSaved) {
+        for (int index : vSelectedObjectIndex)
+            if (validIndex(vObjectList.size(), index))
+                pushGeometry(index);
+        stGeometryCounts.push(int(vSelectedObjectIndex.size()));
+        moveUndoSaved = true;
+    }
+    const int dx = pos.x() - lastPoint.x();
+    const int dy = pos.y() - lastPoint.y();
+    lastPoint = pos;
+    for (int index : vSelectedObjectIndex) {
+        if (!validIndex(vObjectList.size(), index))
+            continue;
+        draw_tool = vObjectList[size_t(index)];
+        draw_tool->updatePosition(dx, dy);
+        if (holderDisplay)
+            XFlush(holderDisplay);
     }
 }
 
@@ -410,190 +428,228 @@ void VLImageHolder::mouseReleaseEvent(QMouseEvent* e) {
         releaseMouse();
     if (current_frame < 0 || editDisabled) {
         mousePressed = false;
+        m_gesture = Gesture::Idle;
         return;
     }
     const QPoint pos = MouseButtonState::position(e);
     lastPoint = pos;
     const Qt::MouseButton button = e->button();
     const auto cursorShape = cursor().shape();
+    if (button == Qt::RightButton && (cursorShape == Qt::ArrowCursor || cursorShape == Qt::CrossCursor))
+        releaseRightClick(pos);
+    else if (button == Qt::LeftButton)
+        releaseGesture(e, pos);
+    finishRelease(button);
+}
 
-    if (button == Qt::RightButton && (cursorShape == Qt::ArrowCursor || cursorShape == Qt::CrossCursor)) {
-        if (currentTool == POLYLINE)
-            releaseMouse();
-        objectSelection = false;
+VLImageHolder::Gesture VLImageHolder::gestureOfState() const {
+    if (currentTool == POLYLINE)
+        return Gesture::PolylineEntry;
+    if (currentTool != SELECTION)
+        return Gesture::Draw;
+    if (vSelectedObjectIndex.size() >= 2)
+        return Gesture::GroupMove;
+    if (vSelectedObjectIndex.size() == 1 && draw_tool && draw_tool->drawingObject != SELECTION)
+        return Gesture::Move;
+    return Gesture::Band;
+}
+
+void VLImageHolder::releaseGesture(QMouseEvent* e, QPoint pos) {
+    const bool moved = pos != pressPoint;
+    // A release without a press of its own (the press came before the frame,
+    // or after a double click) ends what the holder's state shows.
+    switch (m_gesture != Gesture::Idle ? m_gesture : gestureOfState()) {
+    case Gesture::Draw:
+        if (moved)
+            releaseDraw(e);
+        else
+            releaseDrawClick();
+        break;
+    case Gesture::PolylineEntry:
+        releasePolyline(e);
+        break;
+    case Gesture::Move:
+    case Gesture::Resize:
+        if (moved)
+            releaseObjectDrag(e);
+        else
+            releaseClick(pos);
+        break;
+    case Gesture::GroupMove:
+        if (moved)
+            releaseGroupMove();
+        else
+            releaseClick(pos);
+        break;
+    case Gesture::Band:
+        if (moved)
+            releaseBand(e, pos);
+        else
+            releaseClick(pos);
+        break;
+    case Gesture::Idle:
+        break;
+    }
+}
+
+void VLImageHolder::releaseRightClick(QPoint pos) {
+    if (currentTool == POLYLINE)
+        releaseMouse();
+    objectSelection = false;
+    emit signal_select_region();
+    vSelectedObjectIndex.clear();
+    const int hit = hitTest(pos, false);
+    if (hit < 0)
+        return;
+    draw_tool = vObjectList[size_t(hit)];
+    if (holderDisplay)
+        draw_tool->select(holderDisplay, pixmapGC, offscreenPixmap);
+    vSelectedObjectIndex.push_back(hit);
+    objectSelection = true;
+    EditPropertyBox* box = propertyBox();
+    if (box && box->isVisible())
+        refreshPropertyBox();
+    else if (box)
+        reconnectFramePage(draw_tool);
+}
+
+void VLImageHolder::releaseDraw(QMouseEvent* e) {
+    if (!mousePressed || !draw_tool || draw_tool->drawingObject == SELECTION)
+        return;
+    mousePressed = false;
+    DrawTools* made = draw_tool;
+    forwardMouse(made, e);
+    if (!made->keepWithinVLI()) {
+        // Released in its start column or row: no area, so no object.
+        takeNumberBack(currentTool);
+        delete made;
+        draw_tool = nullptr;
         emit signal_select_region();
+        removeChooserEntry(-1);
+        return;
+    }
+    commitNewObject(made, currentTool);
+    drawContents();
+    EditPropertyBox* box = propertyBox();
+    if (box && box->isVisible()) {
+        if (eventsPageCurrent())
+            showPropertiesPage();
+        setChooserCurrent(-1);
+    }
+}
+
+void VLImageHolder::releaseDrawClick() {
+    // A click makes nothing: the number and the chooser entry go back.
+    if (!draw_tool || draw_tool->drawingObject == SELECTION || !mousePressed)
+        return;
+    takeNumberBack(currentTool);
+    delete draw_tool;
+    draw_tool = nullptr;
+    emit signal_select_region();
+    removeChooserEntry(-1);
+}
+
+void VLImageHolder::releasePolyline(QMouseEvent* e) {
+    if (!draw_tool)
+        return;
+    forwardMouse(draw_tool, e);
+    if (!polylineStored && !polylineClosed) {
+        commitNewObject(draw_tool, POLYLINE);
+        polylineStored = true;
+    }
+}
+
+void VLImageHolder::releaseClick(QPoint pos) {
+    if (doubleClicked)
+        return;
+    m_band.reset();
+    vSelectedObjectIndex.clear();
+    const int hit = hitTest(pos, false);
+    if (hit < 0) {
+        objectSelection = false;
+        emit signalDisableCutCopy();
+        return;
+    }
+    draw_tool = vObjectList[size_t(hit)];
+    vSelectedObjectIndex.assign(1, hit);
+    objectSelection = true;
+    refreshPropertyBox(true);
+}
+
+void VLImageHolder::releaseObjectDrag(QMouseEvent* e) {
+    if (vSelectedObjectIndex.size() != 1 || !draw_tool || draw_tool->drawingObject == SELECTION)
+        return;
+    const int index = vSelectedObjectIndex.front();
+    DrawTools* object = draw_tool;
+    const bool polyline = keepsGeometryAsPoints(object->drawingObject);
+    const bool target = object->drawingObject == MOUSECLICK;
+    const QPolygon points = polyline ? object->getArrayPoints() : QPolygon();
+    const QRect rect = object->getRegion().boundingRect();
+    forwardMouse(object, e);
+    if (!objectSelection) {
+        // The object let itself go: no undo record.
         vSelectedObjectIndex.clear();
-        const int hit = hitTest(pos, false);
-        if (hit >= 0) {
-            draw_tool = vObjectList[size_t(hit)];
-            if (holderDisplay)
-                draw_tool->select(holderDisplay, pixmapGC, offscreenPixmap);
-            vSelectedObjectIndex.push_back(hit);
+        emit signalDisableCutCopy();
+    } else if (!target) {
+        if (polyline)
+            stPointArrays.push(points);
+        else
+            stRects.push(rect);
+        stGeometryCounts.push(1);
+        stUndoCodes.push(UNDO_GEOMETRY);
+        stObjectIndexes.push(index);
+        emit signalEnableUndo();
+    }
+    drawContents();
+    refreshPropertyBox();
+}
+
+void VLImageHolder::releaseGroupMove() {
+    if (vSelectedObjectIndex.size() < 2)
+        return;
+    objectSelection = true;
+    drawContents();
+}
+
+void VLImageHolder::releaseBand(QMouseEvent* e, QPoint pos) {
+    objectSelection = false;
+    vSelectedObjectIndex.clear();
+    QRect band;
+    CDrawSelection::makeRect(pressPoint, pos, band);
+    if (m_band) {
+        forwardMouse(m_band.get(), e);
+        m_band.reset();
+    }
+    // A band with no width or height touches nothing.
+    if (band.isEmpty())
+        return;
+    for (int i = int(vObjectList.size()) - 1; i >= 1; --i) {
+        DrawTools* object = vObjectList[size_t(i)];
+        if (!object)
+            continue;
+        draw_tool = object;
+        if (object->getRegion().intersects(band)) {
+            vSelectedObjectIndex.push_back(i);
             objectSelection = true;
-            EditPropertyBox* box = propertyBox();
-            if (box && box->isVisible()) {
-                if (eventsPageCurrent()) {
-                    // A hyperlink refills the chooser itself on the page
-                    // change; its pick stays connected.
-                    showPropertiesPage();
-                    if (draw_tool->drawingObject == HYPERLINK)
-                        qCDebug(lcMouse, "draw_tool->drawingObject==HYPERLINK");
-                    else
-                        slotResetCombo();
-                } else {
-                    slotResetCombo();
-                }
-            } else if (box) {
-                reconnectFramePage(draw_tool);
-            }
-        }
-    } else if (button != Qt::LeftButton) {
-        // Other buttons do nothing.
-    } else {
-        const bool moved = pos != pressPoint;
-        if (currentTool != SELECTION && currentTool != POLYLINE && moved && mousePressed && draw_tool &&
-            draw_tool->drawingObject != SELECTION) {
-            mousePressed = false;
-            DrawTools* made = draw_tool;
-            forwardMouse(made, e);
-            if (!made->keepWithinVLI()) {
-                // Released in its start column or row: no area, so no object.
-                takeNumberBack(currentTool);
-                delete made;
-                draw_tool = nullptr;
-                emit signal_select_region();
-                removeChooserEntry(-1);
-            } else {
-                commitNewObject(made, currentTool);
-                drawContents();
-                EditPropertyBox* box = propertyBox();
-                if (box && box->isVisible()) {
-                    if (eventsPageCurrent())
-                        showPropertiesPage();
-                    setChooserCurrent(-1);
-                }
-            }
-        } else if (currentTool == POLYLINE) {
-            if (draw_tool) {
-                forwardMouse(draw_tool, e);
-                if (!polylineStored && !polylineClosed) {
-                    commitNewObject(draw_tool, POLYLINE);
-                    polylineStored = true;
-                }
-            }
-        } else if (currentTool != SELECTION && !moved) {
-            if (draw_tool && draw_tool->drawingObject != SELECTION && mousePressed) {
-                takeNumberBack(currentTool);
-                delete draw_tool;
-                draw_tool = nullptr;
-                emit signal_select_region();
-                removeChooserEntry(-1);
-            }
-        } else if (currentTool == SELECTION && !moved) {
-            if (!doubleClicked) {
-                if (isLooseBand(draw_tool)) {
-                    delete draw_tool;
-                    draw_tool = nullptr;
-                }
-                vSelectedObjectIndex.clear();
-                const int hit = hitTest(pos, false);
-                if (hit >= 0) {
-                    draw_tool = vObjectList[size_t(hit)];
-                    vSelectedObjectIndex.assign(1, hit);
-                    objectSelection = true;
-                    if (propertyBox()) {
-                        if (eventsPageCurrent()) {
-                            showPropertiesPage();
-                            if (draw_tool->drawingObject != HYPERLINK)
-                                slotResetCombo();
-                        } else {
-                            slotResetCombo();
-                        }
-                    }
-                } else {
-                    objectSelection = false;
-                    emit signalDisableCutCopy();
-                }
-            }
-        } else if (currentTool == SELECTION && vSelectedObjectIndex.size() == 1 && draw_tool &&
-                   draw_tool->drawingObject != SELECTION) {
-            const int index = vSelectedObjectIndex.front();
-            DrawTools* object = draw_tool;
-            const bool polyline = keepsGeometryAsPoints(object->drawingObject);
-            const bool target = object->drawingObject == MOUSECLICK;
-            const QPolygon points = polyline ? object->getArrayPoints() : QPolygon();
-            const QRect rect = object->getRegion().boundingRect();
-            forwardMouse(object, e);
-            if (!objectSelection) {
-                vSelectedObjectIndex.clear();
-                emit signalDisableCutCopy();
-            } else if (!target) {
-                if (polyline)
-                    stPointArrays.push(points);
-                else
-                    stRects.push(rect);
-                stGeometryCounts.push(1);
-                stUndoCodes.push(UNDO_GEOMETRY);
-                stObjectIndexes.push(index);
-                emit signalEnableUndo();
-            }
-            drawContents();
-            EditPropertyBox* box = propertyBox();
-            if (box && box->isVisible()) {
-                if (eventsPageCurrent())
-                    showPropertiesPage();
-                else
-                    slotResetCombo();
-            }
-        } else if (currentTool == SELECTION && vSelectedObjectIndex.size() >= 2) {
-            objectSelection = true;
-            drawContents();
-        } else if (currentTool == SELECTION) {
-            objectSelection = false;
-            vSelectedObjectIndex.clear();
-            QRect band;
-            CDrawSelection::makeRect(pressPoint, pos, band);
-            if (isLooseBand(draw_tool)) {
-                forwardMouse(draw_tool, e);
-                delete draw_tool;
-                draw_tool = nullptr;
-            }
-            // A band with no width or height touches nothing.
-            if (!band.isEmpty()) {
-                for (int i = int(vObjectList.size()) - 1; i >= 1; --i) {
-                    DrawTools* object = vObjectList[size_t(i)];
-                    if (!object)
-                        continue;
-                    draw_tool = object;
-                    if (object->getRegion().intersects(band)) {
-                        vSelectedObjectIndex.push_back(i);
-                        objectSelection = true;
-                    }
-                }
-            }
         }
     }
+}
 
-    // Closing steps of every release.
+void VLImageHolder::finishRelease(Qt::MouseButton button) {
     mousePressed = false;
+    m_gesture = Gesture::Idle;
+    m_band.reset(); // the band ends with its release
     drawContents();
     if (vSelectedObjectIndex.empty())
         emit signalDisableCutCopy();
-    if (!objectSelection && currentTool == SELECTION) {
-        if (isLooseBand(draw_tool))
-            delete draw_tool;
+    if (objectSelection) {
+        emit signalEnableCutCopy();
+    } else if (currentTool == SELECTION) {
         draw_tool = vObjectList.empty() ? nullptr : vObjectList.front();
+        refreshPropertyBox();
         EditPropertyBox* box = propertyBox();
-        if (box && box->isVisible()) {
-            if (eventsPageCurrent())
-                showPropertiesPage();
-            else
-                slotResetCombo();
-        }
         if (button == Qt::RightButton && box && !box->isVisible() && draw_tool)
             reconnectFramePage(draw_tool);
-    } else if (objectSelection) {
-        emit signalEnableCutCopy();
     }
     doubleClicked = false;
 }
@@ -788,6 +844,23 @@ void VLImageHolder::slot_selected_edit_object(DrawTools* object) {
     } else if (box && box->isVisible()) {
         slotResetCombo();
     }
+}
+
+void VLImageHolder::showObjectName(DrawTools* object) {
+    EditPropertyBox* box = propertyBox();
+    if (!box || !object)
+        return;
+    const QString name = QString::fromLatin1(object->getObjectName());
+    if (box->listedObject() == object)
+        box->setWindowTitle(QStringLiteral("Properties [") + name + QLatin1Char(']'));
+    // On the Events page the chooser lists events, not objects.
+    if (eventsPageCurrent() || !box->objectChooser)
+        return;
+    const auto it = std::find(vObjectList.begin(), vObjectList.end(), object);
+    const int index = int(it - vObjectList.begin());
+    if (it != vObjectList.end() && index < box->objectChooser->count() &&
+        box->objectChooser->itemText(index) != name)
+        box->objectChooser->setItemText(index, name);
 }
 
 void VLImageHolder::slotMovedEditObject(QRect rect) {

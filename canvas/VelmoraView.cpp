@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -83,8 +84,7 @@ int VelmoraView::getTotalFrames() {
 
 QString VelmoraView::getFrameObjName(int frame) {
     VLImageHolder* holder = m_canvas ? m_canvas->get_image_holder() : nullptr;
-    const NVFrame* f = holder ? holder->frameRecord(frame) : nullptr;
-    return f ? QString::fromLatin1(f->m_Caption.c_str()) : QString();
+    return holder ? holder->frameName(frame) : QString();
 }
 
 int VelmoraView::getNumValidationFields() {
@@ -134,8 +134,16 @@ void VelmoraView::setGeometryEntrys(QObject* item, int* left, int* top, int* wid
 }
 
 void VelmoraView::repaintItem(QObject* item, const QString&) {
-    if (DrawTools* object = toObject(item))
-        object->repaintItem();
+    DrawTools* object = toObject(item);
+    if (!object)
+        return;
+    // The apply may rebuild the lists and so delete the object's editors,
+    // not the object.
+    QPointer<DrawTools> applied(object);
+    object->repaintItem();
+    VLImageHolder* holder = m_canvas ? m_canvas->get_image_holder() : nullptr;
+    if (applied && holder)
+        holder->showObjectName(object);
 }
 
 void VelmoraView::setEventProperty(QObject* item, int event) {

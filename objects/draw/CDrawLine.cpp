@@ -33,17 +33,6 @@ Q_LOGGING_CATEGORY(lcLine, "velmora.objects.line", QtWarningMsg)
 // The widths a payload from a file may ask X for.
 constexpr int MAX_LINE_WIDTH = 255;
 
-int rowNumber(const QString& text) {
-    return text.trimmed().toInt();
-}
-
-std::string toNameField(const QString& name) {
-    std::string s = toStoredText(name);
-    if (s.size() > size_t(CDrawLine::NAME_FIELD - 1))
-        s.resize(size_t(CDrawLine::NAME_FIELD - 1));
-    return s;
-}
-
 QColor colorOf(const sDrawLine& l) {
     return QColor(l.red & 0xFF, l.green & 0xFF, l.blue & 0xFF);
 }
@@ -75,15 +64,12 @@ const QStringList& CDrawLine::arrowWords() {
 
 // ---- construction ----
 
-CDrawLine::CDrawLine(VLImageHolder* holder, QPaintDevice* device, int number)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder), m_pPaintDevice(device) {
+CDrawLine::CDrawLine(VLImageHolder* holder, QPaintDevice* device, int number) : HolderObject(holder, device) {
     m_record.payload = sDrawLine{};
     finishConstruction();
     sDrawLine& l = line();
     takeNewName(number);
-    if (m_pImageHolder && m_pImageHolder->getVelmoraView())
-        if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()->_get_editprop_box())
-            m_nIndex = box->objectChooser->count() - 1;
+    m_nIndex = lastChooserEntry();
     l.lineWidth = 1;
     l.lineStyle = LineStyles::SOLID;
     l.arrow = LineGeometry::ARROW_NONE;
@@ -96,7 +82,7 @@ CDrawLine::CDrawLine(VLImageHolder* holder, QPaintDevice* device, int number)
 }
 
 CDrawLine::CDrawLine(VLImageHolder* holder, const NVAllObjects& record, int number, QPoint offset)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
+    : HolderObject(holder, nullptr) {
     const sDrawLine* stored = record.get<sDrawLine>();
     m_record = record;
     m_record.payload = stored ? *stored : sDrawLine{};
@@ -113,10 +99,9 @@ CDrawLine::CDrawLine(VLImageHolder* holder, const NVAllObjects& record, int numb
     setObjectID("L" + std::to_string(number));
 }
 
-CDrawLine::CDrawLine(VLImageHolder* holder, sDrawLine payload)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
+CDrawLine::CDrawLine(VLImageHolder* holder, sDrawLine payload) : HolderObject(holder, nullptr) {
     // A name from a file may be longer than its field.
-    payload.name = toNameField(fromStoredText(payload.name));
+    payload.name = nameField(fromStoredText(payload.name));
     m_record.payload = std::move(payload);
     finishConstruction();
     m_strOriginalName = fromStoredText(line().name);
@@ -145,26 +130,7 @@ void CDrawLine::takeNewName(int number) {
     setName(m_strNewName);
     m_strOriginalName = m_strNewName;
     getEditPropertyBase()->setProp_Value("Name", m_strNewName);
-    if (m_pImageHolder && m_pImageHolder->getVelmoraView())
-        if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()->_get_editprop_box())
-            box->objectChooser->addItem(m_strNewName);
-}
-
-void CDrawLine::takeHolderContext() {
-    if (!m_pImageHolder)
-        return;
-    m_pImageHolder->initGC();
-    const VLImageHolder::DrawTarget target = m_pImageHolder->drawTarget();
-    m_pDisplay = target.display;
-    m_gcXor = target.xorGC;
-    m_window = target.window;
-}
-
-unsigned long CDrawLine::bandWindow() const {
-    // The holder's window as it is now: Qt may have made it anew since.
-    if (m_pImageHolder && m_pImageHolder->drawTarget().window)
-        return m_pImageHolder->drawTarget().window;
-    return m_window;
+    appendToChooser(m_strNewName);
 }
 
 void CDrawLine::drawPreview(const QLine& l) const {
@@ -178,7 +144,7 @@ void CDrawLine::drawPreview(const QLine& l) const {
 }
 
 void CDrawLine::setName(const QString& name) {
-    line().name = toNameField(name);
+    line().name = nameField(name);
 }
 
 void CDrawLine::addMyPropEntrys() {
@@ -273,14 +239,8 @@ void CDrawLine::restorePoly(QPolygon points) {
     l.y2 = points.at(1).y();
 }
 
-int CDrawLine::getIndex() const {
-    return m_nIndex;
-}
 void CDrawLine::setPastingPosition() {
     m_ptPasting = startPoint();
-}
-QPoint CDrawLine::getPastingPosition() const {
-    return m_ptPasting;
 }
 const char* CDrawLine::getObjectName() const {
     return payload().name.c_str();
@@ -289,32 +249,18 @@ void* CDrawLine::getObjectStructure() {
     return &line();
 }
 
-bool CDrawLine::getAllObjectStructure(NVAllObjects* target) {
-    return copyRecordKeepingId(m_record, target);
-}
-
 void CDrawLine::changeForeColor(QColor& color) {
     sDrawLine& l = line();
-    l.red = color.red();
-    l.green = color.green();
-    l.blue = color.blue();
+    putRgb(color, l.red, l.green, l.blue);
     getEditPropertyBase()->setProp_Value("Line Color", color.name());
 }
 
 // ---- applying the rows ----
 
 void CDrawLine::repaintItem() {
+    applyNameRow();
     EditPropertyBase* p = getEditPropertyBase();
     sDrawLine& l = line();
-
-    const QString name = p->getPropValue("Name");
-    if (name.length() <= NAME_LIMIT) {
-        QString applied = name.trimmed();
-        if (applied.isEmpty())
-            applied = m_strOriginalName;
-        setName(applied);
-        p->setProp_Value("Name", applied);
-    }
 
     const struct {
         const char* row;
@@ -343,11 +289,7 @@ void CDrawLine::repaintItem() {
         l.lineStyle = int8_t(code);
     if (const int code = int(arrowWords().indexOf(p->getPropValue("Arrow"))); code >= 0)
         l.arrow = uint8_t(code);
-
-    if (m_pImageHolder) {
-        m_pImageHolder->drawContents();
-        m_pImageHolder->setCurrentObject(m_pImageHolder->getSelectedItem());
-    }
+    redrawInHolder();
 }
 
 // ---- drawing ----
@@ -385,15 +327,7 @@ void CDrawLine::paint(Display* d, GC gc, unsigned long drawable, const sDrawLine
     fillHead(d, drawable, gc, shape.startHead);
     fillHead(d, drawable, gc, shape.endHead);
 
-    XGCValues neutral{};
-    neutral.foreground = 0;
-    neutral.line_width = 0;
-    neutral.line_style = LineSolid;
-    neutral.cap_style = CapButt;
-    neutral.join_style = JoinMiter;
-    neutral.fill_style = FillSolid;
-    XChangeGC(d, gc, GCForeground | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle | GCFillStyle,
-              &neutral);
+    neutralGC(d, gc);
 }
 
 void CDrawLine::updatePosition(int dx, int dy) {
@@ -411,14 +345,6 @@ void CDrawLine::updatePosition(int dx, int dy) {
 }
 
 // ---- mouse ----
-
-bool CDrawLine::editingDisabled() const {
-    return m_pImageHolder && m_pImageHolder->checkFrameStatus();
-}
-
-QSize CDrawLine::screenSize() const {
-    return SelectionHandles::screenSizeOf(m_pDisplay);
-}
 
 void CDrawLine::mousePressEvent(QMouseEvent* event) {
     if (editingDisabled())

@@ -14,8 +14,8 @@
 // Xlib stays out of this header: X types appear as Xlib's own struct tags.
 #pragma once
 
-#include "canvas/DrawTools.h"
 #include "canvas/records/ObjectRecords.h"
+#include "objects/draw/HolderObject.h"
 
 #include <QLine>
 #include <QPoint>
@@ -25,14 +25,10 @@
 class QPaintDevice;
 class VLImageHolder;
 
-class CDrawLine : public DrawTools {
+class CDrawLine : public HolderObject {
     Q_OBJECT
 
   public:
-    // Longest name the "Name" row may apply, in characters.
-    static constexpr int NAME_LIMIT = 30;
-    // The record's name field holds 31 Latin-1 bytes and a terminator.
-    static constexpr int NAME_FIELD = 32;
     // Side of the square painted on each end of a selected line.
     static constexpr int HANDLE_SIZE = 6;
 
@@ -55,12 +51,9 @@ class CDrawLine : public DrawTools {
     QPolygon getArrayPoints() override;
     void restorePoly(QPolygon points) override;
     void updatePosition(int dx, int dy) override;
-    int getIndex() const override;
     void setPastingPosition() override;
-    QPoint getPastingPosition() const override;
     const char* getObjectName() const override;
     void* getObjectStructure() override;
-    bool getAllObjectStructure(NVAllObjects* target) override;
     void repaintItem() override;
     void changeForeColor(QColor& color) override;
 
@@ -71,8 +64,6 @@ class CDrawLine : public DrawTools {
     void PaintBorderRects(_XDisplay* display, _XGC* gc, unsigned long drawable, int x1, int y1, int x2,
                           int y2);
 
-    VLImageHolder* getVLImageHolder() const { return m_pImageHolder; }
-    const NVAllObjects& record() const { return m_record; }
     const sDrawLine& payload() const { return *m_record.get<sDrawLine>(); }
 
     // Paints a line and its heads into a drawable with the given GC, as
@@ -93,34 +84,20 @@ class CDrawLine : public DrawTools {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
+    void setName(const QString& name) override;
+
   private:
     sDrawLine& line() { return *m_record.get<sDrawLine>(); }
     QPoint startPoint() const;
     QPoint endPoint() const;
-    void takeHolderContext();
     void finishConstruction();
     void takeNewName(int number);
-    unsigned long bandWindow() const;
     void drawPreview(const QLine& l) const;
-    void setName(const QString& name);
     void setEndRows();
     void setStyleRows();
-    QSize screenSize() const;
-    bool editingDisabled() const;
     void hoverForSelector(QMouseEvent* event);
     void dragForSelector(QMouseEvent* event);
     void releaseForSelector(QMouseEvent* event);
-
-    NVAllObjects m_record;
-    VLImageHolder* m_pImageHolder = nullptr; // not owned
-    QPaintDevice* m_pPaintDevice = nullptr;  // not owned
-    _XDisplay* m_pDisplay = nullptr;
-    _XGC* m_gcXor = nullptr;
-    unsigned long m_window = 0;
-    QString m_strNewName;
-    QString m_strOriginalName;
-    int m_nIndex = 0;
-    QPoint m_ptPasting;
 
     // Handles as the last painting of the selection marks left them; none
     // before the first.

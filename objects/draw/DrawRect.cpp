@@ -38,18 +38,6 @@ constexpr int LAST_PATTERN = 6;
 // The border widths a payload from a file may ask X for.
 constexpr int MAX_BORDER_WIDTH = 255;
 
-// A row's value as a number: text that is not a number reads as 0.
-int rowNumber(const QString& text) {
-    return text.trimmed().toInt();
-}
-
-std::string toNameField(const QString& name) {
-    std::string s = toStoredText(name);
-    if (s.size() > size_t(DrawRect::NAME_FIELD - 1))
-        s.resize(size_t(DrawRect::NAME_FIELD - 1));
-    return s;
-}
-
 QColor borderColorOf(const sDrawRect& s) {
     return QColor(s.borderRed & 0xFF, s.borderGreen & 0xFF, s.borderBlue & 0xFF);
 }
@@ -58,11 +46,6 @@ QColor fillColorOf(const sDrawRect& s) {
 }
 
 } // namespace
-
-int DrawRect::x_point = 0;
-int DrawRect::y_point = 0;
-int DrawRect::r_width = 0;
-int DrawRect::r_height = 0;
 
 // ---- words and tiles ----
 
@@ -131,18 +114,14 @@ QString DrawRect::kindWord(int32_t shape) {
     }
 }
 
-void DrawRect::makeRect(QPoint a, QPoint b, QRect& r) {
-    BoxDrag::makeRect(a, b, r);
-}
-
 // ---- construction ----
 
-DrawRect::DrawRect() : DrawTools(nullptr, nullptr) {
+DrawRect::DrawRect() : BoxObject(nullptr, nullptr) {
     m_record.payload = sDrawRect{};
 }
 
 DrawRect::DrawRect(VLImageHolder* holder, QPaintDevice* device, int shape, int number)
-    : DrawTools(nullptr, nullptr), m_pPaintDevice(device), m_pImageHolder(holder) {
+    : BoxObject(holder, device) {
     m_record = NVAllObjects{};
     m_record.payload = sDrawRect{};
     sDrawRect& s = rect();
@@ -159,11 +138,7 @@ DrawRect::DrawRect(VLImageHolder* holder, QPaintDevice* device, int shape, int n
     appendToChooser(m_strNewName);
     m_strOriginalName = m_strNewName;
     s.cornerRadius = shape == SHAPE_ROUNDRECT ? NEW_CORNER_RADIUS : 0;
-    if (m_pImageHolder)
-        if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()
-                                       ? m_pImageHolder->getVelmoraView()->_get_editprop_box()
-                                       : nullptr)
-            m_nIndex = box->objectChooser->count() - 1;
+    m_nIndex = lastChooserEntry();
 
     s.borderWidth = NEW_BORDER_WIDTH;
     s.borderStyle = 0;
@@ -184,19 +159,18 @@ DrawRect::DrawRect(VLImageHolder* holder, QPaintDevice* device, int shape, int n
 }
 
 DrawRect::DrawRect(VLImageHolder* holder, NVAllObjects record, int number, QPoint offset)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
+    : BoxObject(holder, nullptr) {
     m_record = NVAllObjects{};
     const sDrawRect* stored = record.get<sDrawRect>();
     m_record.payload = stored ? *stored : sDrawRect{};
     placeAsNew(QPoint(rect().left + offset.x(), rect().top + offset.y()), number);
 }
 
-DrawRect::DrawRect(VLImageHolder* holder, sDrawRect payload)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
+DrawRect::DrawRect(VLImageHolder* holder, sDrawRect payload) : BoxObject(holder, nullptr) {
     m_record = NVAllObjects{};
     setMouseTracking(true);
     // A name from a file may be longer than its field.
-    payload.name = toNameField(fromStoredText(payload.name));
+    payload.name = nameField(fromStoredText(payload.name));
     m_record.payload = std::move(payload);
     addMyPropEntrys();
     EditPropertyBase* props = getEditPropertyBase();
@@ -211,7 +185,7 @@ DrawRect::DrawRect(VLImageHolder* holder, sDrawRect payload)
 }
 
 DrawRect::DrawRect(VLImageHolder* holder, DrawRect& source, int number, QPoint position)
-    : DrawTools(nullptr, nullptr), m_pPaintDevice(source.m_pPaintDevice), m_pImageHolder(holder) {
+    : BoxObject(holder, source.m_pPaintDevice) {
     m_record = NVAllObjects{};
     m_record.payload = source.payload();
     placeAsNew(position, number);
@@ -246,32 +220,8 @@ void DrawRect::placeAsNew(QPoint topLeft, int number) {
 
 DrawRect::~DrawRect() = default;
 
-void DrawRect::takeHolderContext() {
-    if (!m_pImageHolder)
-        return;
-    m_pImageHolder->initGC();
-    const VLImageHolder::DrawTarget target = m_pImageHolder->drawTarget();
-    m_pDisplay = target.display;
-    m_gcXor = target.xorGC;
-    m_window = target.window;
-}
-
-unsigned long DrawRect::bandWindow() const {
-    // The holder's window as it is now: Qt may have made it anew since.
-    if (m_pImageHolder && m_pImageHolder->drawTarget().window)
-        return m_pImageHolder->drawTarget().window;
-    return m_window;
-}
-
 void DrawRect::setName(const QString& name) {
-    rect().name = toNameField(name);
-}
-
-void DrawRect::appendToChooser(const QString& name) {
-    if (!m_pImageHolder || !m_pImageHolder->getVelmoraView())
-        return;
-    if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()->_get_editprop_box())
-        box->objectChooser->addItem(name);
+    rect().name = nameField(name);
 }
 
 void DrawRect::setKindByShape() {
@@ -298,15 +248,6 @@ void DrawRect::addMyPropEntrys() {
     p->addProp("Fill Color", "", appearance, 5, "", 0);
     p->addProp("Fill Pattern", "", appearance, 17, "", 0);
     p->addProp("Fill Mode", "", appearance, 18, "", 0);
-}
-
-void DrawRect::setGeometryRows() {
-    EditPropertyBase* p = getEditPropertyBase();
-    const sDrawRect& s = payload();
-    p->setProp_Value("Left", QString::number(s.left));
-    p->setProp_Value("Top", QString::number(s.top));
-    p->setProp_Value("Width", QString::number(std::abs(s.right - s.left)));
-    p->setProp_Value("Height", QString::number(std::abs(s.bottom - s.top)));
 }
 
 void DrawRect::setStyleRows() {
@@ -339,45 +280,6 @@ void DrawRect::emitGeometry() {
 
 // ---- simple operations ----
 
-QRect DrawRect::area() const {
-    // Edges in either order (a stored record may hold them reversed); right
-    // and bottom lie outside.
-    const sDrawRect& s = payload();
-    return QRect(std::min(s.left, s.right), std::min(s.top, s.bottom), std::abs(s.right - s.left),
-                 std::abs(s.bottom - s.top));
-}
-
-bool DrawRect::select(QPoint p) {
-    return area().contains(p);
-}
-
-void DrawRect::select() {}
-
-void DrawRect::select(Display* display, GC gc, unsigned long& drawable) {
-    const sDrawRect& s = payload();
-    SelectionHandles::EditItemsPaintRects(display, gc, drawable, s.left, s.top, s.right - s.left,
-                                          s.bottom - s.top);
-    m_nOutlineCount = 0;
-}
-
-QRegion DrawRect::getRegion() {
-    return QRegion(area());
-}
-
-bool DrawRect::keepWithinVLI() {
-    const sDrawRect& s = payload();
-    return s.right != s.left && s.bottom != s.top;
-}
-
-int DrawRect::getIndex() const {
-    return m_nIndex;
-}
-void DrawRect::setPastingPosition() {
-    m_ptPasting = QPoint(payload().left, payload().top);
-}
-QPoint DrawRect::getPastingPosition() const {
-    return m_ptPasting;
-}
 const char* DrawRect::getObjectName() const {
     return payload().name.c_str();
 }
@@ -385,51 +287,16 @@ void* DrawRect::getObjectStructure() {
     return &rect();
 }
 
-void DrawRect::restoreGeometry(QRect r) {
-    // Right and bottom are edges, not QRect's last pixel: a rectangle taken
-    // from getRegion() comes back the same size.
-    sDrawRect& s = rect();
-    s.left = r.x();
-    s.top = r.y();
-    s.right = r.x() + r.width();
-    s.bottom = r.y() + r.height();
-}
-
-bool DrawRect::getAllObjectStructure(NVAllObjects* target) {
-    return copyRecordKeepingId(m_record, target);
-}
-
-void DrawRect::setGeometryEntrys(int* x, int* y, int* width, int* height) {
-    const sDrawRect& s = payload();
-    if (x)
-        *x = s.left;
-    if (y)
-        *y = s.top;
-    if (width)
-        *width = std::abs(s.right - s.left);
-    if (height)
-        *height = std::abs(s.bottom - s.top);
-}
-
 void DrawRect::changeForeColor(QColor& color) {
     sDrawRect& s = rect();
-    s.borderRed = color.red();
-    s.borderGreen = color.green();
-    s.borderBlue = color.blue();
+    putRgb(color, s.borderRed, s.borderGreen, s.borderBlue);
     getEditPropertyBase()->setProp_Value("Border Color", color.name());
 }
 
 void DrawRect::changeBackColor(QColor& color) {
     sDrawRect& s = rect();
-    s.fillRed = color.red();
-    s.fillGreen = color.green();
-    s.fillBlue = color.blue();
+    putRgb(color, s.fillRed, s.fillGreen, s.fillBlue);
     getEditPropertyBase()->setProp_Value("Fill Color", color.name());
-}
-
-QString DrawRect::Prop2Str(const QString& name) {
-    EditPropertyEntry* e = getEditPropertyBase()->getProp(name);
-    return e ? e->value : QString();
 }
 
 // ---- applying the rows ----
@@ -438,14 +305,7 @@ void DrawRect::repaintItem() {
     EditPropertyBase* p = getEditPropertyBase();
     sDrawRect& s = rect();
 
-    const QString name = Prop2Str("Name");
-    if (name.length() <= NAME_LIMIT) {
-        QString applied = name.trimmed();
-        if (applied.isEmpty())
-            applied = m_strOriginalName;
-        setName(applied);
-        p->setProp_Value("Name", applied);
-    }
+    applyNameRow();
 
     QString v = Prop2Str("Left");
     if (!v.isEmpty()) {
@@ -523,10 +383,7 @@ void DrawRect::repaintItem() {
     }
 
     emitGeometry();
-    if (m_pImageHolder) {
-        m_pImageHolder->drawContents();
-        m_pImageHolder->setCurrentObject(m_pImageHolder->getSelectedItem());
-    }
+    redrawInHolder();
 }
 
 // ---- drawing ----
@@ -598,32 +455,13 @@ void DrawRect::paint(Display* d, GC gc, unsigned long drawable, const sDrawRect&
         break;
     case SHAPE_ROUNDRECT: {
         const int dia = 2 * std::max<int>(s.cornerRadius, 0);
-        const int r = dia / 2;
-        const unsigned ud = unsigned(dia);
+        const QRect box(QPoint(left, top), QPoint(right, bottom));
         applyFill();
-        if (opaque) {
-            XFillArc(d, drawable, gc, left, top, ud, ud, 90 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, left, bottom - dia, ud, ud, 180 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, right - dia, bottom - dia, ud, ud, 270 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, right - dia, top, ud, ud, 0, 90 * 64);
-            if (h - dia > 0)
-                XFillRectangle(d, drawable, gc, left, top + r, unsigned(r), unsigned(h - dia + 1));
-            if (w - dia > 0)
-                XFillRectangle(d, drawable, gc, left + r, top, unsigned(w - dia + 1), unsigned(h + 1));
-            if (h - dia > 0)
-                XFillRectangle(d, drawable, gc, right - r, top + r, unsigned(r), unsigned(h - dia + 1));
-        }
+        if (opaque)
+            fillRoundedBox(d, drawable, gc, box, dia);
         applyBorder();
-        if (borderWidth != 0 && outlined) {
-            XDrawArc(d, drawable, gc, left, top, ud, ud, 90 * 64, 90 * 64);
-            XDrawLine(d, drawable, gc, left, top + r, left, bottom - r + 1);
-            XDrawArc(d, drawable, gc, left, bottom - dia, ud, ud, 180 * 64, 90 * 64);
-            XDrawLine(d, drawable, gc, left + r, bottom, right - r + 1, bottom);
-            XDrawArc(d, drawable, gc, right - dia, bottom - dia, ud, ud, 270 * 64, 90 * 64);
-            XDrawLine(d, drawable, gc, right, bottom - r, right, top + r - 1);
-            XDrawArc(d, drawable, gc, right - dia, top, ud, ud, 0, 90 * 64);
-            XDrawLine(d, drawable, gc, right - r, top, left + r - 1, top);
-        }
+        if (borderWidth != 0 && outlined)
+            drawRoundedBox(d, drawable, gc, box, dia);
         break;
     }
     case SHAPE_ELLIPSE:
@@ -641,77 +479,17 @@ void DrawRect::paint(Display* d, GC gc, unsigned long drawable, const sDrawRect&
 
     if (tile)
         XFreePixmap(d, tile);
-    XGCValues v{};
-    v.foreground = 0;
-    v.background = 1;
-    v.line_width = 0;
-    v.line_style = LineSolid;
-    v.cap_style = CapButt;
-    v.join_style = JoinMiter;
-    v.fill_style = FillSolid;
-    XChangeGC(
-        d, gc,
-        GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle | GCFillStyle, &v);
+    neutralGC(d, gc);
 }
 
 void DrawRect::updatePosition(int dx, int dy) {
-    sDrawRect& s = rect();
-    if (m_nOutlineCount == 0) {
-        ++m_nOutlineCount;
-    } else {
-        SelectionHandles::drawXorBand(m_pDisplay, m_gcXor, bandWindow(),
-                                      {m_rcOutline[0], m_rcOutline[1], m_rcOutline[2], m_rcOutline[3]});
-    }
-    const SelectionHandles::Box outline{s.left + dx, s.top + dy, std::abs(s.right - s.left),
-                                        std::abs(s.bottom - s.top)};
-    SelectionHandles::drawXorBand(m_pDisplay, m_gcXor, bandWindow(), outline);
-    m_rcOutline = {outline.x, outline.y, outline.w, outline.h};
-    s.left += dx;
-    s.right += dx;
-    s.top += dy;
-    s.bottom += dy;
+    const sDrawRect& s = payload();
+    moveBox(dx, dy, std::abs(s.right - s.left), std::abs(s.bottom - s.top));
 }
 
 // ---- mouse ----
 
-bool DrawRect::editingDisabled() const {
-    return m_pImageHolder && m_pImageHolder->checkFrameStatus();
-}
-
-QSize DrawRect::screenSize() const {
-    return SelectionHandles::screenSizeOf(m_pDisplay);
-}
-
 BoxDrag::Edges DrawRect::edges() {
     sDrawRect& s = rect();
     return {s.left, s.top, s.right, s.bottom};
-}
-
-BoxDrag::Surface DrawRect::bandSurface() const {
-    return {m_pDisplay, m_gcXor, bandWindow()};
-}
-
-void DrawRect::mousePressEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    m_drag.press(event, edges(), currentlySelectedObject != SELECTION, m_pImageHolder, getRegion());
-    emitGeometry();
-}
-
-void DrawRect::mouseMoveEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    m_nOutlineCount = 0;
-    if (currentlySelectedObject != SELECTION)
-        m_drag.drawStep(event, edges(), bandSurface(), {x_point, y_point, r_width, r_height});
-    else
-        m_drag.selectStep(event, edges(), bandSurface(), m_pImageHolder, screenSize(), true);
-}
-
-void DrawRect::mouseReleaseEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    m_drag.release(event, edges(), currentlySelectedObject != SELECTION, m_pImageHolder);
-    setGeometryRows();
-    emitGeometry();
 }

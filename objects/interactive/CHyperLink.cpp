@@ -36,17 +36,6 @@ namespace {
 constexpr uint8_t ARROW_POINTER = 1;
 const NVColor NEW_BACK_COLOR{199, 195, 199};
 
-int rowNumber(const QString& text) {
-    return text.trimmed().toInt();
-}
-
-std::string toField(const QString& text, int field) {
-    std::string s = toStoredText(text);
-    if (s.size() > size_t(field - 1))
-        s.resize(size_t(field - 1));
-    return s;
-}
-
 QColor colorOf(const NVColor& c) {
     return QColor(c.red & 0xFF, c.green & 0xFF, c.blue & 0xFF);
 }
@@ -111,11 +100,6 @@ XFontStruct* drawingFont(Display* d, const NVFont& font) {
 
 } // namespace
 
-int CHyperLink::x_point = 0;
-int CHyperLink::y_point = 0;
-int CHyperLink::r_width = 0;
-int CHyperLink::r_height = 0;
-
 // ---- words ----
 
 const QStringList& CHyperLink::attributeWords() {
@@ -156,10 +140,6 @@ QString CHyperLink::getFontString(const NVFont& f) {
     return QStringLiteral("*%1-%2-%3*%4*").arg(family, weight, slant).arg(size);
 }
 
-void CHyperLink::makeRect(QPoint a, QPoint b, QRect& r) {
-    BoxDrag::makeRect(a, b, r);
-}
-
 // ---- construction ----
 
 std::vector<uint32_t> CHyperLink::pasteUses(const sHyperLink& s) {
@@ -174,8 +154,7 @@ std::vector<uint32_t> CHyperLink::pasteUses(const sHyperLink& s) {
     return ids;
 }
 
-CHyperLink::CHyperLink(VLImageHolder* holder, QPaintDevice* device, int number)
-    : DrawTools(nullptr, nullptr), m_pPaintDevice(device), m_pImageHolder(holder) {
+CHyperLink::CHyperLink(VLImageHolder* holder, QPaintDevice* device, int number) : BoxObject(holder, device) {
     m_record.payload = sHyperLink{};
     sHyperLink& s = payload();
     common();
@@ -184,9 +163,7 @@ CHyperLink::CHyperLink(VLImageHolder* holder, QPaintDevice* device, int number)
     m_strOriginalName = m_strNewName;
     s.caption = s.name;
     appendToChooser(m_strNewName);
-    if (m_pImageHolder && m_pImageHolder->getVelmoraView())
-        if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()->_get_editprop_box())
-            m_nIndex = box->objectChooser->count() - 1;
+    m_nIndex = lastChooserEntry();
     NVFont font;
     font.family = "courier";
     font.pointSize = 18;
@@ -205,7 +182,7 @@ CHyperLink::CHyperLink(VLImageHolder* holder, QPaintDevice* device, int number)
 }
 
 CHyperLink::CHyperLink(VLImageHolder* holder, const NVAllObjects& record, int number, QPoint offset)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
+    : BoxObject(holder, nullptr) {
     const sHyperLink* src = record.get<sHyperLink>();
     m_record.payload = src ? *src : sHyperLink{};
     sHyperLink& s = payload();
@@ -236,9 +213,8 @@ CHyperLink::CHyperLink(VLImageHolder* holder, const NVAllObjects& record, int nu
         emit signalAddIDOnCopy(id);
 }
 
-CHyperLink::CHyperLink(VLImageHolder* holder, sHyperLink payload)
-    : DrawTools(nullptr, nullptr), m_pImageHolder(holder) {
-    payload.name = toField(fromStoredText(payload.name), NAME_FIELD);
+CHyperLink::CHyperLink(VLImageHolder* holder, sHyperLink payload) : BoxObject(holder, nullptr) {
+    payload.name = nameField(fromStoredText(payload.name));
     // The events are taken over; a count other than six is mended.
     std::vector<sHyperLinkEvent> events = sixNewEvents();
     for (size_t i = 0; i < events.size() && i < payload.events.size(); ++i)
@@ -268,31 +244,8 @@ void CHyperLink::common() {
                 [media](unsigned long id) { media->SlotDeleteIDFromUseArray(id); });
 }
 
-void CHyperLink::takeHolderContext() {
-    if (!m_pImageHolder)
-        return;
-    m_pImageHolder->initGC();
-    const VLImageHolder::DrawTarget target = m_pImageHolder->drawTarget();
-    m_pDisplay = target.display;
-    m_gcXor = target.xorGC;
-    m_window = target.window;
-}
-
-unsigned long CHyperLink::bandWindow() const {
-    if (m_pImageHolder && m_pImageHolder->drawTarget().window)
-        return m_pImageHolder->drawTarget().window;
-    return m_window;
-}
-
 void CHyperLink::setName(const QString& name) {
-    payload().name = toField(name, NAME_FIELD);
-}
-
-void CHyperLink::appendToChooser(const QString& name) {
-    if (!m_pImageHolder || !m_pImageHolder->getVelmoraView())
-        return;
-    if (EditPropertyBox* box = m_pImageHolder->getVelmoraView()->_get_editprop_box())
-        box->objectChooser->addItem(name);
+    payload().name = nameField(name);
 }
 
 void CHyperLink::addMyPropEntrys() {
@@ -351,15 +304,6 @@ void CHyperLink::setRows() {
     p->setProp_Value("Mouse Over Image", imageRow(s.mouseOverImageId));
 }
 
-void CHyperLink::setGeometryRows() {
-    EditPropertyBase* p = getEditPropertyBase();
-    const sHyperLink& s = payload();
-    p->setProp_Value("Left", QString::number(s.x));
-    p->setProp_Value("Top", QString::number(s.y));
-    p->setProp_Value("Width", QString::number(std::abs(s.right - s.x)));
-    p->setProp_Value("Height", QString::number(std::abs(s.bottom - s.y)));
-}
-
 void CHyperLink::emitGeometry() {
     const sHyperLink& s = payload();
     emit signalSetLeft(s.x);
@@ -370,57 +314,11 @@ void CHyperLink::emitGeometry() {
 
 // ---- simple operations ----
 
-QRect CHyperLink::area() const {
-    const sHyperLink& s = payload();
-    return QRect(std::min(s.x, s.right), std::min(s.y, s.bottom), std::abs(s.right - s.x),
-                 std::abs(s.bottom - s.y));
-}
-
-bool CHyperLink::select(QPoint p) {
-    return area().contains(p);
-}
-void CHyperLink::select() {}
-void CHyperLink::select(Display* display, GC gc, unsigned long& drawable) {
-    const sHyperLink& s = payload();
-    SelectionHandles::EditItemsPaintRects(display, gc, drawable, s.x, s.y, s.right - s.x, s.bottom - s.y);
-    m_nOutlineCount = 0;
-}
-QRegion CHyperLink::getRegion() {
-    return QRegion(area());
-}
-bool CHyperLink::keepWithinVLI() {
-    const sHyperLink& s = payload();
-    return s.right != s.x && s.bottom != s.y;
-}
-int CHyperLink::getIndex() const {
-    return m_nIndex;
-}
-void CHyperLink::setPastingPosition() {
-    m_ptPasting = QPoint(payload().x, payload().y);
-}
-QPoint CHyperLink::getPastingPosition() const {
-    return m_ptPasting;
-}
 const char* CHyperLink::getObjectName() const {
     return payload().name.c_str();
 }
 void* CHyperLink::getObjectStructure() {
     return &payload();
-}
-
-void CHyperLink::restoreGeometry(QRect r) {
-    // Right and bottom are edges: a rectangle from getRegion() comes back
-    // the same size.
-    sHyperLink& s = payload();
-    s.x = r.x();
-    s.y = r.y();
-    s.right = r.x() + r.width();
-    s.bottom = r.y() + r.height();
-}
-
-bool CHyperLink::getAllObjectStructure(NVAllObjects* target) {
-    // Events and blocks are values: the copy owns its own.
-    return copyRecordKeepingId(m_record, target);
 }
 
 int CHyperLink::getORResult(const NVAllObjects& record) {
@@ -429,25 +327,8 @@ int CHyperLink::getORResult(const NVAllObjects& record) {
     return mask;
 }
 
-void CHyperLink::setGeometryEntrys(int* x, int* y, int* width, int* height) {
-    const sHyperLink& s = payload();
-    if (x)
-        *x = s.x;
-    if (y)
-        *y = s.y;
-    if (width)
-        *width = std::abs(s.right - s.x);
-    if (height)
-        *height = std::abs(s.bottom - s.y);
-}
-
 void CHyperLink::slotFontSelected(QFont& font) {
     payload().font = NVFont::fromQFont(font);
-}
-
-QString CHyperLink::Prop2Str(const QString& name) {
-    EditPropertyEntry* e = getEditPropertyBase()->getProp(name);
-    return e ? e->value : QString();
 }
 
 // ---- applying the rows ----
@@ -457,10 +338,7 @@ void CHyperLink::repaintItem() {
         applyProperty(m_host->selectedPropertyRow());
     // Whatever was applied, even nothing: the geometry editors and the canvas follow.
     emitGeometry();
-    if (m_pImageHolder) {
-        m_pImageHolder->drawContents();
-        m_pImageHolder->setCurrentObject(m_pImageHolder->getSelectedItem());
-    }
+    redrawInHolder();
 }
 
 void CHyperLink::applyProperty(const QString& row) {
@@ -468,13 +346,7 @@ void CHyperLink::applyProperty(const QString& row) {
     sHyperLink& s = payload();
     const QString v = Prop2Str(row);
     if (row == QLatin1String("Name")) {
-        if (v.length() <= NAME_LIMIT) {
-            QString applied = v.trimmed();
-            if (applied.isEmpty())
-                applied = m_strOriginalName;
-            setName(applied);
-            p->setProp_Value("Name", applied);
-        }
+        applyNameRow();
     } else if (row == QLatin1String("Left") && !v.isEmpty()) {
         const int w = s.right - s.x;
         s.x = rowNumber(v);
@@ -573,31 +445,14 @@ void CHyperLink::paint(Display* d, GC gc, unsigned long drawable, const sHyperLi
         line(black, 1, R - 1, B - 1, L + 1, B - 1);
         break;
     case 1: { // Rounded
-        const int dd = 14, r = 7;
-        const unsigned ud = unsigned(dd);
+        constexpr int diameter = 14;
+        const QRect box(QPoint(L, T), QPoint(R, B));
         XSetForeground(d, gc, back);
-        if (!s.transparent) {
-            XFillArc(d, drawable, gc, L, T, ud, ud, 90 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, L, B - dd, ud, ud, 180 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, R - dd, B - dd, ud, ud, 270 * 64, 90 * 64);
-            XFillArc(d, drawable, gc, R - dd, T, ud, ud, 0, 90 * 64);
-            if (H - dd > 0)
-                XFillRectangle(d, drawable, gc, L, T + r, unsigned(r), unsigned(H - dd + 1));
-            if (W - dd > 0)
-                XFillRectangle(d, drawable, gc, L + r, T, unsigned(W - dd + 1), unsigned(H + 1));
-            if (H - dd > 0)
-                XFillRectangle(d, drawable, gc, R - r, T + r, unsigned(r), unsigned(H - dd + 1));
-        }
+        if (!s.transparent)
+            fillRoundedBox(d, drawable, gc, box, diameter);
         XSetForeground(d, gc, black);
         XSetLineAttributes(d, gc, 2, LineSolid, CapButt, JoinMiter);
-        XDrawArc(d, drawable, gc, L, T, ud, ud, 90 * 64, 90 * 64);
-        XDrawLine(d, drawable, gc, L, T + r, L, B - r + 1);
-        XDrawArc(d, drawable, gc, L, B - dd, ud, ud, 180 * 64, 90 * 64);
-        XDrawLine(d, drawable, gc, L + r, B, R - r + 1, B);
-        XDrawArc(d, drawable, gc, R - dd, B - dd, ud, ud, 270 * 64, 90 * 64);
-        XDrawLine(d, drawable, gc, R, B - r, R, T + r - 1);
-        XDrawArc(d, drawable, gc, R - dd, T, ud, ud, 0, 90 * 64);
-        XDrawLine(d, drawable, gc, R - r, T, L + r - 1, T);
+        drawRoundedBox(d, drawable, gc, box, diameter);
         break;
     }
     case 2: // Shadowed
@@ -669,77 +524,26 @@ void CHyperLink::paint(Display* d, GC gc, unsigned long drawable, const sHyperLi
         XDrawString(d, drawable, gc, x, y, s.caption.data(), n);
     }
     XSetClipMask(d, gc, None);
-    XGCValues v{};
-    v.foreground = 0;
-    v.background = 1;
-    v.line_width = 0;
-    v.line_style = LineSolid;
-    v.cap_style = CapButt;
-    v.join_style = JoinMiter;
-    v.fill_style = FillSolid;
-    XChangeGC(
-        d, gc,
-        GCForeground | GCBackground | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle | GCFillStyle, &v);
+    neutralGC(d, gc);
 }
 
 void CHyperLink::updatePosition(int dx, int dy) {
-    sHyperLink& s = payload();
-    if (m_nOutlineCount == 0)
-        ++m_nOutlineCount;
-    else
-        SelectionHandles::drawXorBand(m_pDisplay, m_gcXor, bandWindow(),
-                                      {m_rcOutline[0], m_rcOutline[1], m_rcOutline[2], m_rcOutline[3]});
-    const SelectionHandles::Box outline{s.x + dx, s.y + dy, s.width, s.height};
-    SelectionHandles::drawXorBand(m_pDisplay, m_gcXor, bandWindow(), outline);
-    m_rcOutline = {outline.x, outline.y, outline.w, outline.h};
-    s.x += dx;
-    s.right += dx;
-    s.y += dy;
-    s.bottom += dy;
+    // The outline keeps the record's own width and height.
+    moveBox(dx, dy, payload().width, payload().height);
 }
 
 // ---- mouse ----
-
-bool CHyperLink::editingDisabled() const {
-    return m_pImageHolder && m_pImageHolder->checkFrameStatus();
-}
 
 BoxDrag::Edges CHyperLink::edges() {
     sHyperLink& s = payload();
     return {s.x, s.y, s.right, s.bottom};
 }
 
-BoxDrag::Surface CHyperLink::bandSurface() const {
-    return {m_pDisplay, m_gcXor, bandWindow()};
-}
-
-void CHyperLink::mousePressEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    const sHyperLink before = payload();
-    m_drag.press(event, edges(), currentlySelectedObject != SELECTION, m_pImageHolder, getRegion());
-    emit signalSetLeft(before.x);
-    emit signalSetWidth(before.right - before.x);
-    emit signalSetTop(before.y);
-    emit signalSetHeight(before.bottom - before.y);
-}
-
-void CHyperLink::mouseMoveEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    m_nOutlineCount = 0;
-    if (currentlySelectedObject != SELECTION)
-        m_drag.drawStep(event, edges(), bandSurface(), {x_point, y_point, r_width, r_height});
-    else
-        m_drag.selectStep(event, edges(), bandSurface(), m_pImageHolder,
-                          SelectionHandles::screenSizeOf(m_pDisplay), false);
-}
-
-void CHyperLink::mouseReleaseEvent(QMouseEvent* event) {
-    if (editingDisabled())
-        return;
-    m_drag.release(event, edges(), currentlySelectedObject != SELECTION, m_pImageHolder);
-    setGeometryRows();
+void CHyperLink::geometryAtPress(const QRect& before) {
+    emit signalSetLeft(before.x());
+    emit signalSetWidth(before.width());
+    emit signalSetTop(before.y());
+    emit signalSetHeight(before.height());
 }
 
 // ---- the holder's row ----
@@ -821,11 +625,7 @@ QString CHyperLink::gotoWord(int32_t code) const {
         return QStringLiteral("Next");
     if (code == -2)
         return QStringLiteral("Previous");
-    if (std::vector<SPlayBackFrameInfo>* table = m_host ? m_host->playbackRecords() : nullptr)
-        for (const SPlayBackFrameInfo& p : *table)
-            if (int32_t(p.frameNumber) == code)
-                return fromStoredText(p.name());
-    return QString();
+    return m_host ? m_host->frameNameOfNumber(code) : QString();
 }
 
 QString CHyperLink::PropHypEventStr(int event, const QString& name) {

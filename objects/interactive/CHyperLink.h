@@ -4,10 +4,8 @@
 // through the holder's forwarded mouse events.
 #pragma once
 
-#include "canvas/DrawTools.h"
 #include "canvas/records/ObjectRecords.h"
-#include "objects/draw/BoxDrag.h"
-#include "objects/draw/SelectionHandles.h"
+#include "objects/draw/BoxObject.h"
 
 #include <QPoint>
 #include <QRect>
@@ -22,12 +20,10 @@ class QPaintDevice;
 class VLImageHolder;
 struct HolderKindMakers;
 
-class CHyperLink : public DrawTools {
+class CHyperLink : public BoxObject {
     Q_OBJECT
 
   public:
-    static constexpr int NAME_LIMIT = 30;
-    static constexpr int NAME_FIELD = 32;
     static constexpr int TOOLTIP_LENGTH = 20;
     static constexpr int CAPTION_LIMIT = 254;
     static constexpr int EVENT_COUNT = sHyperLink::EVENT_COUNT;
@@ -48,24 +44,11 @@ class CHyperLink : public DrawTools {
     static HolderKindMakers holderKindMakers();
 
     void draw(_XDisplay* display, _XGC* gc, unsigned long& drawable) override;
-    bool select(QPoint point) override;
-    void select() override;
-    void select(_XDisplay* display, _XGC* gc, unsigned long& drawable) override;
-    QRegion getRegion() override;
     void updatePosition(int dx, int dy) override;
-    int getIndex() const override;
-    void setPastingPosition() override;
-    QPoint getPastingPosition() const override;
     const char* getObjectName() const override;
-    void restoreGeometry(QRect rect) override;
     void* getObjectStructure() override;
-    bool getAllObjectStructure(NVAllObjects* target) override;
     int getORResult(const NVAllObjects& record) override;
     void repaintItem() override;
-    void setGeometryEntrys(int* x, int* y, int* width, int* height) override;
-    // False while the hyperlink has no area: a creation drag released in
-    // its start row or column made nothing to keep.
-    bool keepWithinVLI() override;
 
     virtual void addMyPropEntrys();
 
@@ -90,10 +73,6 @@ class CHyperLink : public DrawTools {
     // Applies the named row; what repaintItem does for the selected row.
     Q_INVOKABLE void applyProperty(const QString& row);
 
-    VLImageHolder* getVLImageHolder() const { return m_pImageHolder; }
-    static void makeRect(QPoint a, QPoint b, QRect& rect);
-    QString Prop2Str(const QString& name);
-    const NVAllObjects& record() const { return m_record; }
     const sHyperLink& payload() const { return *m_record.get<sHyperLink>(); }
     sHyperLink& payload() { return *m_record.get<sHyperLink>(); }
 
@@ -121,45 +100,20 @@ class CHyperLink : public DrawTools {
     void slotEnterEventItems(QWidget* page) override;
 
   protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void setName(const QString& name) override;
+    BoxDrag::Edges edges() override;
+    // A press tells the editors the box as it was; a move keeps the arrow.
+    void geometryAtPress(const QRect& before) override;
+    bool sizeAllInside() const override { return false; }
 
   private:
     void common();
-    void takeHolderContext();
-    unsigned long bandWindow() const;
-    void setName(const QString& name);
-    void appendToChooser(const QString& name);
     void setRows();
-    void setGeometryRows();
     void emitGeometry();
-    QRect area() const;
-    bool editingDisabled() const;
-    BoxDrag::Edges edges();
-    BoxDrag::Surface bandSurface() const;
     QString resourceName(uint32_t id);
     QString gotoWord(int32_t code) const;
     void storeDialog(sHyperLinkEvent& e, bool error);
     void loadMessageRecords(const sHyperLinkEvent& e);
 
-    NVAllObjects m_record;
-    BoxDrag m_drag;
-    QPaintDevice* m_pPaintDevice = nullptr; // not owned
-    QPoint m_ptPasting;
-    int m_nIndex = 0;
-    std::array<int, 4> m_rcOutline{};
-    int m_nOutlineCount = 0;
-    VLImageHolder* m_pImageHolder = nullptr; // not owned
-    InteractiveHost* m_host = nullptr;       // not owned
-    _XDisplay* m_pDisplay = nullptr;
-    _XGC* m_gcXor = nullptr;
-    unsigned long m_window = 0;
-    QString m_strNewName;
-    QString m_strOriginalName;
-
-    static int x_point;
-    static int y_point;
-    static int r_width;
-    static int r_height;
+    InteractiveHost* m_host = nullptr; // not owned
 };

@@ -482,11 +482,7 @@ QString CValidationField::gotoWord(int32_t code) const {
     default:
         break;
     }
-    if (std::vector<SPlayBackFrameInfo>* table = m_host ? m_host->playbackRecords() : nullptr)
-        for (const SPlayBackFrameInfo& p : *table)
-            if (int32_t(p.frameNumber) == code)
-                return fromStoredText(p.name());
-    return QString();
+    return m_host ? m_host->frameNameOfNumber(code) : QString();
 }
 
 void CValidationField::addEventPropEntrys(int string, int key) {

@@ -170,6 +170,10 @@ int HolderInteractiveHost::validationFieldCount() const {
     return m_holder ? m_holder->getNumValidationFields() : 0;
 }
 
+QString HolderInteractiveHost::frameName(int frame) {
+    return m_holder ? m_holder->frameName(frame) : InteractiveHost::frameName(frame);
+}
+
 QString HolderInteractiveHost::validationFieldName(int position) const {
     return m_holder ? m_holder->getValidationObjName(position) : QString();
 }

@@ -19,6 +19,7 @@ class HolderInteractiveHost : public InteractiveHost {
 
     VLImageHolder* holder() const { return m_holder; }
 
+    QString frameName(int frame) override;
     int currentFrame() const override;
     const StrAllObjects* frameRecords(unsigned long frame) const override;
     DrawTools* selectedItem() override;

@@ -1,5 +1,7 @@
 #include "objects/interactive/InteractiveHost.h"
 
+#include "canvas/records/StoredText.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,4 +26,19 @@ int InteractiveHost::nextValidationId() const {
     for (int position = 1; position <= validationFieldCount(); ++position)
         highest = std::max(highest, validationFieldId(position));
     return highest + 1;
+}
+
+QString InteractiveHost::frameName(int frame) {
+    std::vector<SPlayBackFrameInfo>* table = playbackRecords();
+    if (!table || frame < 0 || size_t(frame) >= table->size())
+        return QString();
+    return fromStoredText((*table)[size_t(frame)].name());
+}
+
+QString InteractiveHost::frameNameOfNumber(int32_t number) {
+    if (std::vector<SPlayBackFrameInfo>* table = playbackRecords())
+        for (size_t i = 0; i < table->size(); ++i)
+            if (int32_t((*table)[i].frameNumber) == number)
+                return frameName(int(i));
+    return QString();
 }

@@ -38,6 +38,12 @@ class InteractiveHost {
 
     // The playback records, one per frame in frame order; may be null.
     virtual std::vector<SPlayBackFrameInfo>* playbackRecords() = 0;
+    // The name of frame `frame` as the go-to lists show it; by default its
+    // playback record's name.
+    virtual QString frameName(int frame);
+    // The name of the first frame whose playback record carries the frame
+    // number; empty when none does.
+    QString frameNameOfNumber(int32_t number);
     // Refills the current frame's image with the colour when the frame is a
     // blank (inserted or appended) frame; does nothing otherwise.
     virtual void changeFrameColor(const QColor& color) = 0;

@@ -1,5 +1,6 @@
-// The main window with a frame appended, and the left button sent to its
-// holder as the author's mouse would.
+// The main window with a frame appended (unless the test builds its own
+// project), and the left button sent to its holder as the author's mouse
+// would.
 #pragma once
 
 #include "MainWindowFixture.h"
@@ -19,9 +20,12 @@ class HolderInMainWindowTest : public MainWindowTest {
         MainWindowTest::SetUp();
         if (HasFatalFailure())
             return;
-        w->slotEditAppendFrames();
+        if (appendsFrame())
+            w->slotEditAppendFrames();
         holder = w->imageHolder();
     }
+    // False: the test builds its own project.
+    virtual bool appendsFrame() const { return true; }
     void TearDown() override {
         DrawTools::currentlySelectedObject = SELECTION;
         MainWindowTest::TearDown();

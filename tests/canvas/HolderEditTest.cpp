@@ -143,7 +143,7 @@ TEST_F(HolderEditTest, CopyThreeAndPasteThreeTimes) {
     holder->slotSelectAllObjects();
     ASSERT_EQ(std::vector<int>({3, 2, 1}), holder->selectedIndexes());
     holder->slotCutCopyObjects(COPY);
-    ASSERT_EQ(3u, internals(holder).stObjectClipboard.size());
+    ASSERT_EQ(3u, holder->clipboardSize());
     for (int paste = 0; paste < 3; ++paste)
         holder->slotPasteObjects();
     ASSERT_EQ(13u, holder->liveObjects().size());
@@ -167,7 +167,7 @@ TEST_F(HolderEditTest, CopyThreeAndPasteThreeTimes) {
     holder->slotUndoAction();
     EXPECT_EQ(10u, holder->liveObjects().size());
     EXPECT_EQ(10u, holder->allObjects()[0].AllObjects.size());
-    EXPECT_EQ(3u, internals(holder).stObjectClipboard.size());
+    EXPECT_EQ(3u, holder->clipboardSize());
     EXPECT_EQ(10, view->_get_editprop_box()->objectChooser->count());
 }
 
@@ -196,7 +196,7 @@ TEST_F(HolderEditTest, CutThenUndoRestoresIndexesSelectionAndUseCounts) {
     EXPECT_EQ(3u, holder->liveObjects().size());
     EXPECT_EQ(3u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ(QList<unsigned long long>({61, 62, 63, 31}), ids(released));
-    EXPECT_EQ(2u, internals(holder).stObjectClipboard.size());
+    EXPECT_EQ(2u, holder->clipboardSize());
 
     holder->slotUndoAction();
     ASSERT_EQ(5u, holder->liveObjects().size());
@@ -206,7 +206,7 @@ TEST_F(HolderEditTest, CutThenUndoRestoresIndexesSelectionAndUseCounts) {
     EXPECT_EQ(std::vector<int>({3, 2}), holder->selectedIndexes()) << "descending, as selections are";
     EXPECT_EQ(before, chooserItems());
     EXPECT_EQ(QList<unsigned long long>({31, 61, 62, 63}), ids(taken));
-    EXPECT_EQ(2u, internals(holder).stObjectClipboard.size());
+    EXPECT_EQ(2u, holder->clipboardSize());
 }
 
 TEST_F(HolderEditTest, PasteSkipsRecordsWithoutAPasteConstructor) {
@@ -223,7 +223,7 @@ TEST_F(HolderEditTest, PasteSkipsRecordsWithoutAPasteConstructor) {
     EXPECT_EQ(4u, holder->liveObjects().size());
     EXPECT_EQ(4u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ(2, internals(holder).stActionCounts.top());
-    EXPECT_EQ(3u, internals(holder).stObjectClipboard.size());
+    EXPECT_EQ(3u, holder->clipboardSize());
     holder->slotUndoAction();
     EXPECT_EQ(2u, holder->liveObjects().size());
 }
@@ -240,7 +240,7 @@ TEST_F(HolderEditTest, RightFiveTimesThenUndoInOneStepSameSize) {
     EXPECT_EQ(25, rectOf(1).left);
     EXPECT_EQ(105, rectOf(2).left);
     holder->slotUndoAction();
-    EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+    EXPECT_EQ(0u, holder->undoDepth());
     for (size_t i : {size_t(1), size_t(2)}) {
         const sDrawRect& r = rectOf(i);
         EXPECT_EQ(i == 1 ? 20 : 100, r.left);
@@ -288,7 +288,7 @@ TEST_F(HolderEditTest, KeysAndDeleteDoNothingWhileTheBoxIsOpen) {
 
 TEST_F(HolderEditTest, UndoOfAFrameDeletionTogglesTheStoredRangeAndLeavesNoRecord) {
     drawRect(QRect(20, 20, 40, 40));
-    const size_t codes = internals(holder).stUndoCodes.size();
+    const size_t codes = holder->undoDepth();
     QList<QPair<int, int>> toggled;
     // The strip answers a toggle with a new deletion report, as it does.
     QObject::connect(holder, &VLImageHolder::signalUnDeleteFrames, holder, [&](int first, int last) {
@@ -299,14 +299,14 @@ TEST_F(HolderEditTest, UndoOfAFrameDeletionTogglesTheStoredRangeAndLeavesNoRecor
     holder->slotUndoAction();
     ASSERT_EQ(1, toggled.size());
     EXPECT_EQ(qMakePair(3, 5), toggled.front());
-    EXPECT_EQ(codes, internals(holder).stUndoCodes.size());
+    EXPECT_EQ(codes, holder->undoDepth());
     EXPECT_TRUE(internals(holder).stFrameRanges.empty());
     // A toggle that reports nothing leaves the earlier records alone.
     QObject::disconnect(holder, &VLImageHolder::signalUnDeleteFrames, holder, nullptr);
     holder->slotPushFrameDeletion(1, 1);
     holder->slotUndoAction();
-    EXPECT_EQ(codes, internals(holder).stUndoCodes.size());
-    EXPECT_EQ(UNDO_CREATION, internals(holder).stUndoCodes.top());
+    EXPECT_EQ(codes, holder->undoDepth());
+    EXPECT_EQ(UNDO_CREATION, holder->lastUndoCode());
 }
 
 TEST_F(HolderEditTest, SelectAllSkipsTheFrameObjectAndClickTarget) {
@@ -338,7 +338,7 @@ TEST_F(HolderEditTest, UndoOfACreationRemovesTheObjectAndItsNumber) {
     EXPECT_EQ(1u, holder->liveObjects().size());
     EXPECT_EQ(1u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ(1, view->_get_editprop_box()->objectChooser->count());
-    EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+    EXPECT_EQ(0u, holder->undoDepth());
     EXPECT_TRUE(internals(holder).stObjectIndexes.empty());
 }
 

@@ -65,7 +65,7 @@ TEST_F(HolderFramesTest, AppendingToAnEmptyProjectGivesOneFrameRecordEach) {
         holder->addFrameObject(false);
     }
     ASSERT_EQ(3u, holder->allObjects().size());
-    ASSERT_EQ(3u, internals(holder).vLastObjectNumber.size());
+    ASSERT_EQ(3u, holder->savedCounters().size());
     EXPECT_EQ(3, holder->getTotalFrames());
     for (const StrAllObjects& list : holder->allObjects()) {
         ASSERT_EQ(1u, list.AllObjects.size());
@@ -95,14 +95,14 @@ TEST_F(HolderFramesTest, CopiedFrameIsIndependentAndMovedFrameKeepsCounters) {
     holder->addObjectsOnPaste(1, 5);
     ASSERT_EQ(7u, holder->allObjects().size());
     ASSERT_EQ(2u, holder->allObjects()[5].AllObjects.size());
-    EXPECT_EQ(2, internals(holder).vLastObjectNumber[5].numRects);
+    EXPECT_EQ(2, holder->savedCounters()[5].numRects);
     internals(holder).vAllObjects[5].AllObjects[1].get<sDrawRect>()->left = 99;
     EXPECT_EQ(1, holder->allObjects()[1].AllObjects[1].get<sDrawRect>()->left);
 
     // Frame 1 moves behind frame 3: it lands at index 3 with its counters.
     holder->changeObjectsOnCutPaste(1, 4);
     ASSERT_EQ(7u, holder->allObjects().size());
-    EXPECT_EQ(2, internals(holder).vLastObjectNumber[3].numRects);
+    EXPECT_EQ(2, holder->savedCounters()[3].numRects);
     EXPECT_EQ(2u, holder->allObjects()[3].AllObjects.size());
     EXPECT_EQ(1u, holder->allObjects()[1].AllObjects.size());
 }
@@ -125,7 +125,7 @@ TEST_F(HolderFramesTest, PurgeReleasesFromTheLastRecordToTheFirst) {
     EXPECT_EQ(55u, spy.at(0).at(0).toULongLong());
     EXPECT_EQ(77u, spy.at(1).at(0).toULongLong());
     EXPECT_EQ(2u, holder->allObjects().size());
-    EXPECT_EQ(2u, internals(holder).vLastObjectNumber.size());
+    EXPECT_EQ(2u, holder->savedCounters().size());
 }
 
 TEST_F(HolderFramesTest, PurgingAnotherFrameKeepsTheShownFramesObjectsAndIndex) {
@@ -191,7 +191,7 @@ TEST_F(HolderFramesTest, FrameChangeRoundTripKeepsObjectsNamesAndClearsUndo) {
     holder->slot_get_current_frame(1);
     EXPECT_EQ(1u, holder->liveObjects().size());
     EXPECT_TRUE(internals(holder).stRemovedObjects.empty());
-    EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+    EXPECT_EQ(0u, holder->undoDepth());
     EXPECT_EQ(1, undo.count());
     holder->slot_get_current_frame(0);
     ASSERT_EQ(2u, holder->liveObjects().size());

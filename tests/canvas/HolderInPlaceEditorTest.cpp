@@ -104,14 +104,14 @@ TEST_F(HolderInPlaceEditorTest, RealPointerDragsOnTheBodyAndOnAHandle) {
     EXPECT_TRUE(owner->editor()->testAttribute(Qt::WA_NativeWindow));
 
     // The body: the editor itself receives the pointer.
-    const size_t undoBefore = internals(holder).stUndoCodes.size();
+    const size_t undoBefore = holder->undoDepth();
     pointerDrag({150, 150}, {190, 170});
     (void)QTest::qWaitFor([&] { return owner->editor()->notices.size() >= 2; }, 3000);
     EXPECT_EQ(QRect(140, 120, 150, 100), boxRect(owner->editor()->frame.rect()));
     EXPECT_EQ(QRect(140, 120, 150, 100), owner->editor()->geometry());
     EXPECT_EQ(std::vector<std::string>({"selected", "moved 100,100,150,100"}), owner->editor()->notices);
     ASSERT_EQ(std::vector<int>{1}, holder->selectedIndexes());
-    EXPECT_EQ(undoBefore + 1, internals(holder).stUndoCodes.size());
+    EXPECT_EQ(undoBefore + 1, holder->undoDepth());
     EXPECT_EQ(QRect(100, 100, 150, 100), internals(holder).stRects.top());
 
     // The bottom-right handle lies outside the editor: the holder receives
@@ -200,7 +200,7 @@ TEST_F(HolderInPlaceEditorTest, CreationReleasedOnItsStartRowTakesTheNumberBack)
     drawWithTool(TEXTFIELD, {100, 100}, {250, 200});
     ASSERT_EQ(2u, holder->liveObjects().size());
     ASSERT_EQ(1, VLImageHolder::currentCounters().numTextFields);
-    const size_t undo = internals(holder).stUndoCodes.size();
+    const size_t undo = holder->undoDepth();
     QComboBox* chooser = view->_get_editprop_box()->objectChooser;
     ASSERT_NE(nullptr, chooser);
     const QStringList names = chooserNames(chooser);
@@ -215,7 +215,7 @@ TEST_F(HolderInPlaceEditorTest, CreationReleasedOnItsStartRowTakesTheNumberBack)
     EXPECT_EQ(2u, holder->liveObjects().size());
     EXPECT_EQ(2u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ(1, VLImageHolder::currentCounters().numTextFields);
-    EXPECT_EQ(undo, internals(holder).stUndoCodes.size());
+    EXPECT_EQ(undo, holder->undoDepth());
     EXPECT_EQ(names, chooserNames(chooser));
 
     // The next one takes the number again.

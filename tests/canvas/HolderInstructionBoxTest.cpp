@@ -98,7 +98,7 @@ TEST_F(HolderInstructionBoxTest, StoredBoxBecomesLiveAndIsWrittenBackByteForByte
     std::vector<sAllObjects> in;
     ASSERT_NO_FATAL_FAILURE(putInFrame1(stored, in));
     ASSERT_EQ(2u, holder->allObjects()[1].AllObjects.size());
-    EXPECT_EQ(3, internals(holder).vLastObjectNumber[1].numInstructionBoxes);
+    EXPECT_EQ(3, holder->savedCounters()[1].numInstructionBoxes);
 
     holder->slot_get_current_frame(1);
     settle(50);

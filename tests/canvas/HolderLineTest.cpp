@@ -146,7 +146,7 @@ TEST_F(HolderLineTest, UndoBringsLinesBackExactly) {
         ASSERT_EQ(4u, holder->liveObjects().size());
         row.before();
         const Scene before = scene();
-        const size_t steps = internals(holder).stUndoCodes.size();
+        const size_t steps = holder->undoDepth();
         const size_t points = internals(holder).stPointArrays.size();
         const size_t rects = internals(holder).stRects.size();
         row.action();
@@ -156,7 +156,7 @@ TEST_F(HolderLineTest, UndoBringsLinesBackExactly) {
         EXPECT_EQ(before.first, after.first);
         EXPECT_EQ(before.second, after.second);
         EXPECT_EQ(before.rect, after.rect);
-        EXPECT_EQ(steps, internals(holder).stUndoCodes.size());
+        EXPECT_EQ(steps, holder->undoDepth());
         EXPECT_EQ(points, internals(holder).stPointArrays.size());
         EXPECT_EQ(rects, internals(holder).stRects.size());
     }

@@ -111,10 +111,10 @@ TEST_F(HolderMouseTest, ClickWithoutDragMakesNoRectangleAndTakesItsNumberBack) {
     release(QPoint(50, 50));
     EXPECT_EQ(1u, holder->liveObjects().size());
     EXPECT_EQ(0, VLImageHolder::currentCounters().numRects);
-    EXPECT_EQ(0, internals(holder).vLastObjectNumber[0].numRects);
+    EXPECT_EQ(0, holder->savedCounters()[0].numRects);
     EXPECT_EQ(1, region.count());
     EXPECT_EQ(1, chooserCount());
-    EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+    EXPECT_EQ(0u, holder->undoDepth());
 }
 
 TEST_F(HolderMouseTest, DragMakesOneObjectAndOneUndoRecordNotSelected) {
@@ -126,13 +126,13 @@ TEST_F(HolderMouseTest, DragMakesOneObjectAndOneUndoRecordNotSelected) {
     EXPECT_STREQ("R1", holder->liveObjects()[1]->getObjectIDText());
     ASSERT_EQ(2u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ("R1", holder->allObjects()[0].AllObjects[1].objectID);
-    ASSERT_EQ(1u, internals(holder).stUndoCodes.size());
-    EXPECT_EQ(UNDO_CREATION, internals(holder).stUndoCodes.top());
+    ASSERT_EQ(1u, holder->undoDepth());
+    EXPECT_EQ(UNDO_CREATION, holder->lastUndoCode());
     EXPECT_EQ(1, internals(holder).stObjectIndexes.top());
     EXPECT_EQ(1, undo.count());
     EXPECT_TRUE(holder->selectedIndexes().empty());
     EXPECT_EQ(2, chooserCount());
-    EXPECT_EQ(1, internals(holder).vLastObjectNumber[0].numRects);
+    EXPECT_EQ(1, holder->savedCounters()[0].numRects);
     const sDrawRect* r = holder->allObjects()[0].AllObjects[1].get<sDrawRect>();
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(QRect(50, 50, 100, 70),
@@ -147,7 +147,7 @@ TEST_F(HolderMouseTest, DragReleasedInItsStartColumnOrRowMakesNothing) {
         EXPECT_EQ(1u, holder->liveObjects().size()) << end.x() << "," << end.y();
         EXPECT_EQ(0, VLImageHolder::currentCounters().numRects);
         EXPECT_EQ(1, chooserCount());
-        EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+        EXPECT_EQ(0u, holder->undoDepth());
     }
 }
 
@@ -191,7 +191,7 @@ TEST_F(HolderMouseTest, GroupMoveMakesOneUndoRecordForAllObjects) {
     const sDrawRect* b = static_cast<DrawRect*>(holder->liveObjects()[2])->record().get<sDrawRect>();
     EXPECT_EQ(30, a->left);
     EXPECT_EQ(110, b->left);
-    EXPECT_EQ(2u, internals(holder).stUndoCodes.size());
+    EXPECT_EQ(2u, holder->undoDepth());
     EXPECT_EQ(1u, internals(holder).stGeometryCounts.size());
     EXPECT_EQ(2, internals(holder).stGeometryCounts.top());
     EXPECT_EQ(2u, internals(holder).stRects.size());
@@ -238,8 +238,8 @@ TEST_F(HolderMouseTest, ChoosingAToolDiscardsAnUnfinishedObjectWholly) {
     EXPECT_EQ(2u, holder->allObjects()[0].AllObjects.size());
     EXPECT_EQ(2, chooserCount());
     EXPECT_EQ(0, VLImageHolder::currentCounters().numPolylines);
-    ASSERT_EQ(2u, internals(holder).stUndoCodes.size());
-    EXPECT_EQ(UNDO_GEOMETRY, internals(holder).stUndoCodes.top());
+    ASSERT_EQ(2u, holder->undoDepth());
+    EXPECT_EQ(UNDO_GEOMETRY, holder->lastUndoCode());
     EXPECT_EQ(1, internals(holder).stObjectIndexes.top());
     EXPECT_TRUE(std::all_of(holder->liveObjects().begin(), holder->liveObjects().end(),
                             [](DrawTools* o) { return o; }));
@@ -282,8 +282,8 @@ TEST_F(HolderMouseTest, SingleDragMakesAGeometryRecordThatKeepsTheSize) {
     release(QPoint(30, 30));
     ASSERT_EQ(std::vector<int>({1}), holder->selectedIndexes());
     drag(QPoint(30, 30), QPoint(50, 40));
-    ASSERT_EQ(1u, internals(holder).stUndoCodes.size());
-    EXPECT_EQ(UNDO_GEOMETRY, internals(holder).stUndoCodes.top());
+    ASSERT_EQ(1u, holder->undoDepth());
+    EXPECT_EQ(UNDO_GEOMETRY, holder->lastUndoCode());
     EXPECT_EQ(QRect(20, 20, 40, 40), internals(holder).stRects.top());
 }
 
@@ -316,8 +316,7 @@ TEST_F(HolderLineUndoTest, NudgedLinesComeBackExactly) {
     EXPECT_EQ(b0, b->points);
     EXPECT_FALSE(a->restoredAsRect || b->restoredAsRect);
     EXPECT_EQ(20, static_cast<DrawRect*>(holder->liveObjects()[1])->record().get<sDrawRect>()->left);
-    EXPECT_TRUE(internals(holder).stUndoCodes.empty() ||
-                internals(holder).stUndoCodes.top() != UNDO_GEOMETRY);
+    EXPECT_NE(UNDO_GEOMETRY, holder->lastUndoCode());
     EXPECT_TRUE(internals(holder).stPointArrays.empty());
 
     // Later sequences book their own steps; a press on the canvas starts one.
@@ -341,8 +340,8 @@ TEST_F(HolderLineUndoTest, SingleDragOfALineBooksItsPoints) {
     press(QPoint(150, 120));
     ASSERT_EQ(std::vector<int>({1}), holder->selectedIndexes());
     release(QPoint(180, 130));
-    ASSERT_FALSE(internals(holder).stUndoCodes.empty());
-    ASSERT_EQ(UNDO_GEOMETRY, internals(holder).stUndoCodes.top());
+    ASSERT_NE(0u, holder->undoDepth());
+    ASSERT_EQ(UNDO_GEOMETRY, holder->lastUndoCode());
     ASSERT_EQ(1u, internals(holder).stPointArrays.size());
     EXPECT_EQ(before, internals(holder).stPointArrays.top());
     holder->slotUndoAction();

@@ -149,8 +149,8 @@ TEST_P(PolylineEntry, LeavesThePolylineInTheChooserRecordsAndLiveList) {
         EXPECT_EQ(1u, records().size());
         EXPECT_EQ(chooserBefore, chooser()->count());
         EXPECT_EQ(0, VLImageHolder::currentCounters().numPolylines) << "the number is given back";
-        EXPECT_EQ(0, internals(holder).vLastObjectNumber[0].numPolylines);
-        EXPECT_TRUE(internals(holder).stUndoCodes.empty());
+        EXPECT_EQ(0, holder->savedCounters()[0].numPolylines);
+        EXPECT_EQ(0u, holder->undoDepth());
         EXPECT_TRUE(holder->selectedIndexes().empty());
         return;
     }
@@ -169,7 +169,7 @@ TEST_P(PolylineEntry, LeavesThePolylineInTheChooserRecordsAndLiveList) {
     EXPECT_EQ(chooserBefore + 1, chooser()->count());
     EXPECT_EQ("Polyline 1", chooser()->itemText(chooser()->count() - 1));
     EXPECT_EQ(1, VLImageHolder::currentCounters().numPolylines);
-    EXPECT_EQ(UNDO_CREATION, internals(holder).stUndoCodes.top());
+    EXPECT_EQ(UNDO_CREATION, holder->lastUndoCode());
 }
 
 using S = Step;
@@ -217,7 +217,7 @@ TEST_F(HolderPolylineTest, VertexDragThenUndo) {
     const Points before = pointsOf(line->payload());
     drag(QPoint(203, 104), QPoint(240, 60));
     EXPECT_EQ(Points({{100, 100}, {240, 60}, {200, 200}}), pointsOf(line->payload()));
-    ASSERT_EQ(UNDO_GEOMETRY, internals(holder).stUndoCodes.top());
+    ASSERT_EQ(UNDO_GEOMETRY, holder->lastUndoCode());
     holder->slotUndoAction();
     EXPECT_EQ(before, pointsOf(line->payload()));
 }
@@ -328,7 +328,7 @@ TEST_F(HolderPolylineTest, PolylinesSurviveAFrameChangeAndTheStoredForm) {
     ASSERT_TRUE(holder->setVectorRef(frames[0], 0));
     ASSERT_TRUE(holder->setVectorRef(frames[1], 1));
     EXPECT_TRUE(holder->keptRecords(0).empty()) << "polylines are converted, not kept";
-    EXPECT_EQ(3, internals(holder).vLastObjectNumber[0].numPolylines);
+    EXPECT_EQ(3, holder->savedCounters()[0].numPolylines);
     holder->slot_get_current_frame(0);
     check("after a make and an import");
 }

@@ -187,9 +187,9 @@ TEST_F(HolderRecordsTest, CountersRestoreFromTheHighestNumber) {
         frameStored("A"),           shapeStored(LINE, "L3", 1),       shapeStored(LINE, "L7", 2),
         shapeStored(LINE, "L5", 3), shapeStored(RECTANGLE, "R12", 4), shapeStored(RECTANGLE, "R2", 5)};
     holder->setVectorRef(in, 0);
-    EXPECT_EQ(7, internals(holder).vLastObjectNumber[0].numLines);
-    EXPECT_EQ(12, internals(holder).vLastObjectNumber[0].numRects);
-    EXPECT_EQ(0, internals(holder).vLastObjectNumber[0].numEllipses);
+    EXPECT_EQ(7, holder->savedCounters()[0].numLines);
+    EXPECT_EQ(12, holder->savedCounters()[0].numRects);
+    EXPECT_EQ(0, holder->savedCounters()[0].numEllipses);
 }
 
 TEST_F(HolderRecordsTest, ObjectIdNumberTable) {
