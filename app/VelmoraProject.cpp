@@ -370,6 +370,9 @@ void Velmora::slotRecordStartRecord() {
             QMessageBox::Ok, this);
         box.exec();
     }
+    // The box of an earlier stop at the limit is not to be recorded.
+    for (QMessageBox* box : findChildren<QMessageBox*>("sizeLimitBox", Qt::FindDirectChildrenOnly))
+        box->close();
     hide();
     createRecordBar();
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <poll.h>
 #include <thread>
+#include <tuple>
 
 using namespace testsupport;
 
@@ -94,18 +95,31 @@ class TypingWindow {
     std::thread m_thread;
 };
 
+// How the author ends the box: gives it the focus and presses a key, or
+// records again, which closes it so that it is not recorded.
+enum class Answer { Key, RecordAgain };
+
 // With the tests' window manager (true) or without one.
-class SizeLimitStop : public AuthorSession, public ::testing::WithParamInterface<bool> {};
+class SizeLimitStop : public AuthorSession, public ::testing::WithParamInterface<std::tuple<bool, Answer>> {};
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
 
 TEST_P(SizeLimitStop, LeavesTheTypingWithTheRecordedProgram) {
+    const auto [managed, answer] = GetParam();
     std::unique_ptr<TestWindowManager> wm;
-    if (GetParam()) {
+    if (managed) {
         wm = std::make_unique<TestWindowManager>();
         ASSERT_TRUE(wm->running());
     }
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
-    ASSERT_FALSE(mainWindow().empty()) << p.err();
+    const std::string main = mainWindow();
+    ASSERT_FALSE(main.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << "the recording starts: " << p.err();
 
     TypingWindow program;
@@ -140,21 +154,46 @@ TEST_P(SizeLimitStop, LeavesTheTypingWithTheRecordedProgram) {
     EXPECT_EQ(trim(runCommand("xdotool getwindowfocus 2>/dev/null")), program.id());
     EXPECT_TRUE(boxUp()) << "the box waits for its answer";
 
-    // Given the focus, the box takes a deliberate key.
-    const std::string box =
-        trim(runCommand("xdotool search --onlyvisible --name '^Velmora 1.0$' | head -n1"));
-    ASSERT_FALSE(box.empty());
-    focus(box);
-    runCommand("xdotool key space");
-    EXPECT_TRUE(waitUntil([&] { return !boxUp(); }, 5000)) << "answered";
+    if (answer == Answer::Key) {
+        // Given the focus, the box takes a deliberate key.
+        const std::string box =
+            trim(runCommand("xdotool search --onlyvisible --name '^Velmora 1.0$' | head -n1"));
+        ASSERT_FALSE(box.empty());
+        focus(box);
+        runCommand("xdotool key space");
+        EXPECT_TRUE(waitUntil([&] { return !boxUp(); }, 5000)) << "answered";
+    } else {
+        // The recorded project is left first: New, and No at "Save Frames?".
+        auto boxes = [&] {
+            return std::stoi(
+                "0" +
+                trim(runCommand("xdotool search --onlyvisible --name '^Velmora 1.0$' 2>/dev/null | wc -l")));
+        };
+        focus(main);
+        runCommand("xdotool key ctrl+n");
+        ASSERT_TRUE(waitUntil([&] { return boxes() == 2; }, 10000)) << "Save Frames? is asked";
+        runCommand("xdotool keydown alt key n keyup alt");
+        ASSERT_TRUE(waitUntil([&] { return boxes() == 1; }, 10000)) << "No answers it";
+        const size_t started = count(p.err(), "in threadProc");
+        focus(main);
+        runCommand("xdotool keydown alt key c keyup alt");
+        ASSERT_TRUE(waitUntil([&] { return count(p.err(), "in threadProc") > started; }, 10000)) << p.err();
+        EXPECT_TRUE(waitUntil([&] { return !boxUp(); }, 5000)) << "the box is not recorded";
+        runCommand("xdotool keydown alt key x keyup alt");
+        EXPECT_TRUE(waitUntil([&] { return count(p.err(), "m_dwFrameCount == ") == 2; }, 10000)) << p.err();
+    }
     EXPECT_TRUE(p.running()) << p.err();
     p.signal(SIGTERM);
     p.wait(5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManager, SizeLimitStop, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "Managed" : "Unmanaged");
+INSTANTIATE_TEST_SUITE_P(WindowManager, SizeLimitStop,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::Values(Answer::Key, Answer::RecordAgain)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, Answer>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Managed" : "Unmanaged") +
+                                    (std::get<1>(info.param) == Answer::Key ? "KeyAnswers"
+                                                                            : "RecordingAgainCloses");
                          });
 
 } // namespace
