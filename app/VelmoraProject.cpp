@@ -57,6 +57,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <QLoggingCategory>
 #include <cerrno>
@@ -93,6 +94,25 @@ ProgressPacer progressPacer(uint32_t steps) {
 // A message box's own text, and the cause of the failure on a second line.
 QString withCause(const QString& text, const std::string& cause) {
     return cause.empty() ? text : text + "\n" + QString::fromLocal8Bit(cause.c_str());
+}
+
+// The box of a recording stopped at its size limit. The author is most likely
+// still typing into the recorded program: the box comes up without the
+// keyboard focus and without a default button, and waits, not modal, until
+// it is answered with the mouse or given the focus.
+void showSizeLimitBox(QWidget* parent) {
+    auto* box = new QMessageBox(QMessageBox::Information, "Velmora 1.0",
+                                "The recording has reached its size limit and was stopped.\nEvery frame "
+                                "recorded until then is kept.",
+                                QMessageBox::NoButton, parent);
+    box->setObjectName("sizeLimitBox");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    QPushButton* ok = box->addButton("OK", QMessageBox::AcceptRole);
+    ok->setAutoDefault(false);
+    ok->setDefault(false);
+    box->show();
 }
 
 } // namespace
@@ -350,6 +370,9 @@ void Velmora::slotRecordStartRecord() {
             QMessageBox::Ok, this);
         box.exec();
     }
+    // The box of an earlier stop at the limit is not to be recorded.
+    for (QMessageBox* box : findChildren<QMessageBox*>("sizeLimitBox", Qt::FindDirectChildrenOnly))
+        box->close();
     hide();
     createRecordBar();
 
@@ -435,18 +458,29 @@ int Velmora::slotBackToNormal() {
     diag::print("dwFrameCount == %u\n", m_recording->captureCount());
     holder->getMouseActionFrames(m_project.m_vPlayBackFrameInfo);
     addFrameName();
+    // A stop at the limit comes while the author types into the recorded
+    // program: the window comes back without taking the keyboard (on a
+    // window made before, the attribute takes effect through its handle).
+    const bool atLimit = failure == RecordingSession::FAIL_LIMIT;
+    auto withoutActivating = [this](bool on) {
+        setAttribute(Qt::WA_ShowWithoutActivating, on);
+        if (QWindow* handle = windowHandle())
+            handle->setProperty("_q_showWithoutActivating", on);
+    };
+    if (atLimit)
+        withoutActivating(true);
     if (m_bFullScreen)
         showFullScreen();
     else
         showNormal();
     show();
+    if (atLimit)
+        withoutActivating(false);
     if (m_project.m_dwFrameCount > 0)
         frameStrip()->set_current_frame(1);
 
-    if (failure == RecordingSession::FAIL_LIMIT)
-        VL_ErrMessage(
-            "The recording has reached its size limit and was stopped.\nEvery frame recorded until then "
-            "is kept.");
+    if (atLimit)
+        showSizeLimitBox(this);
     else if (failure == RecordingSession::FAIL_CAPTURE)
         VL_ErrMessage("The screen could no longer be captured: the recording was stopped.");
     else if (failure == RecordingSession::FAIL_WRITE || written != 0)
@@ -813,9 +847,9 @@ void Velmora::resetProject(bool keepPath) {
 void Velmora::slotFileNew() {
     m_view->_get_editprop_box()->hide();
     hideSoundItems();
-    CleanUpAudio();
     showProgress("Creating new file...");
     if (m_project.m_dwFrameCount != 0) {
+        // The make of Yes writes the background sound; Cancel keeps it.
         const int answer = saveFramesPrompt();
         if (answer == 2 || (answer == 0 && !makeForPrompt())) {
             showReady();
@@ -823,6 +857,7 @@ void Velmora::slotFileNew() {
         }
         resetProject(false);
     }
+    CleanUpAudio();
     m_doc->newDoc();
     showReady();
 }

@@ -1,7 +1,8 @@
 // A small framing window manager for tests that drive the program as a child
 // process: on a connection of its own, served by a thread of the test, it
-// frames every top-level window that maps, gives it the focus and raises it,
-// keeps transient windows above the window they belong to, and on a click
+// frames every top-level window that maps, gives it the focus and raises it
+// (only raises it when its user time says 0: a window shown without taking
+// the focus), keeps transient windows above the window they belong to, and on a click
 // into a window that has not the focus gives it the focus and lets the click
 // through, as click-to-focus window managers do. Start it after the test's X
 // server; it ends with its destructor.
@@ -32,6 +33,8 @@ class TestWindowManager {
         XSync(m_dpy, False);
         m_protocols = XInternAtom(m_dpy, "WM_PROTOCOLS", False);
         m_takeFocus = XInternAtom(m_dpy, "WM_TAKE_FOCUS", False);
+        m_userTime = XInternAtom(m_dpy, "_NET_WM_USER_TIME", False);
+        m_userTimeWindow = XInternAtom(m_dpy, "_NET_WM_USER_TIME_WINDOW", False);
         m_thread = std::thread([this] { serve(); });
     }
     ~TestWindowManager() {
@@ -117,7 +120,34 @@ class TestWindowManager {
         XMapWindow(m_dpy, client);
         XMapWindow(m_dpy, at->second);
         tellPlace(client);
-        focus(client);
+        if (userTimeIsZero(client))
+            XRaiseWindow(m_dpy, at->second);
+        else
+            focus(client);
+    }
+
+    // One 32-bit value of a window's property; false when it has none.
+    bool cardinal(Window w, Atom property, unsigned long& value) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool ok = XGetWindowProperty(m_dpy, w, property, 0, 1, False, AnyPropertyType, &type, &format,
+                                           &count, &after, &data) == Success &&
+                        data && format == 32 && count == 1;
+        if (ok)
+            value = *reinterpret_cast<unsigned long*>(data);
+        if (data)
+            XFree(data);
+        return ok;
+    }
+
+    // The window asks not to be focused as it maps: its user time, on it or
+    // on the window it names for it, is 0.
+    bool userTimeIsZero(Window client) {
+        unsigned long holder = 0, time = 1;
+        const Window timeWindow = cardinal(client, m_userTimeWindow, holder) ? Window(holder) : client;
+        return cardinal(timeWindow, m_userTime, time) && time == 0;
     }
 
     void configure(const XConfigureRequestEvent& r) {
@@ -176,7 +206,7 @@ class TestWindowManager {
     Display* m_dpy = nullptr;
     XErrorHandler m_oldHandler = nullptr;
     Window m_root = 0;
-    Atom m_protocols = 0, m_takeFocus = 0;
+    Atom m_protocols = 0, m_takeFocus = 0, m_userTime = 0, m_userTimeWindow = 0;
     std::map<Window, Window> m_frames; // client, frame
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

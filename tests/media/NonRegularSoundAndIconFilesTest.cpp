@@ -54,10 +54,12 @@ struct FifoCase {
     bool kept = true; // the FIFO is still there (the engine removes its temporary clip file in any case)
 };
 
-// Refused with the file named in the cause.
+// Refused with the file named in the cause, as not a regular file.
 bool notRegular(const SoundWorkingFile::Status& s) {
     return !s &&
-           (s.cause.find("temp.snx") != std::string::npos || s.cause.find("Sound.dat") != std::string::npos);
+           (s.cause.find("temp.snx") != std::string::npos ||
+            s.cause.find("Sound.dat") != std::string::npos) &&
+           s.cause.find(": not a regular file") != std::string::npos;
 }
 
 SoundWorkingFile soundFiles(const Folders& f) {

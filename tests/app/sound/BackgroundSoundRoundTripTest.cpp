@@ -1,6 +1,7 @@
 // The background sound through the main window: chosen in its dialog, made
 // into the output file's audio stream header and resource table, and given
-// back by opening that file; New clears it.
+// back by opening that file; New clears it, but only once the project is
+// reset: the make that New, Open, Exit and close ask for writes it.
 #include "../MainWindowFixture.h"
 #include "../RecordedProject.h"
 
@@ -15,8 +16,10 @@
 #include "support/TempDir.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -76,6 +79,22 @@ class BackgroundSoundWindow : public MainWindowTest {
     }
 
     std::string vlmPath() const { return home() + "/zedaro/Untitled.vlm"; }
+
+    // Chooses the WAV as the background sound, looped three times, in the
+    // dialog of Preferences; gives the record the project holds.
+    SBackgroundSoundBytes chooseBackgroundSound(const std::string& wav, uint32_t id) {
+        w->actionById(menuid::PREFERENCES_BACKGROUND)->trigger();
+        CBackgroundSound* dialog = w->backgroundSoundDialog();
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        if (!dialog)
+            return {};
+        dialog->SlotGetIDAndPath(QString::fromStdString(wav), id); // the library's answer to Browse
+        child<QCheckBox>("Loop Sound")->click();
+        child<QCheckBox>("Number of Times")->click();
+        child<QLineEdit>("NoOfTimesCount")->setText("3");
+        child<QPushButton>("Ok Button")->click();
+        return w->backgroundSoundRecord();
+    }
 };
 
 TEST_F(BackgroundSoundWindow, MadeIntoTheOutputFileAndGivenBackByOpeningIt) {
@@ -134,6 +153,133 @@ TEST_F(BackgroundSoundWindow, MadeIntoTheOutputFileAndGivenBackByOpeningIt) {
     w->hideSoundItems();
     EXPECT_FALSE(dialog->isVisible());
 }
+
+// The commands that ask "Save Frames?" before they leave the project.
+enum class Leave { New, Open, Exit, Close };
+
+struct LeaveCase {
+    const char* name;
+    Leave command;
+    const char* answer;
+    bool made;        // the answer makes the output file
+    bool projectKept; // the project and its background sound stay
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LeavingTheProject : public BackgroundSoundWindow, public ::testing::WithParamInterface<LeaveCase> {
+  protected:
+    // Runs the command through the window's menu (Close: the window's close),
+    // answers the prompt and escapes the file dialog of Open. Exit ends the
+    // event loop: it runs inside one, with a guard for when it goes on.
+    void leave(const LeaveCase& c) {
+        QTimer poll;
+        bool answered = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->reject();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                return;
+            box->setProperty("answered", true);
+            if (box->text() != "Save Frames?" || answered) {
+                ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+                box->reject();
+                return;
+            }
+            answered = true;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == c.answer)
+                    b->click();
+        });
+        poll.start(10);
+        QPointer<Velmora> window = w;
+        switch (c.command) {
+        case Leave::New:
+            w->actionById(menuid::FILE_NEW)->trigger();
+            break;
+        case Leave::Open:
+            w->actionById(menuid::FILE_OPEN)->trigger();
+            break;
+        case Leave::Close:
+            w->close();
+            break;
+        case Leave::Exit: {
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+            guard.start(15000);
+            QTimer::singleShot(0, w, [this] { w->actionById(menuid::FILE_EXIT)->trigger(); });
+            EXPECT_EQ(QApplication::exec(), 0) << "Exit ends the event loop";
+            break;
+        }
+        }
+        EXPECT_TRUE(answered) << "Save Frames? was asked";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (window.isNull())
+            w = nullptr; // closed and deleted
+    }
+};
+
+// The make of Yes writes the background sound as Make would; only the reset
+// after Yes or No forgets it, and Cancel keeps it with the project.
+TEST_P(LeavingTheProject, KeepsTheBackgroundSoundUntilTheProjectIsReset) {
+    const LeaveCase c = GetParam();
+    recordedProject(3);
+    const std::string wav = home() + "/voice.wav";
+    const uint32_t id = importWav(wav);
+    ASSERT_NE(id, 0u);
+    const SBackgroundSoundBytes chosen = chooseBackgroundSound(wav, id);
+    ASSERT_EQ(SBackgroundSoundSettings::fromBytes(chosen).resourceId, id);
+    ASSERT_EQ(SBackgroundSoundSettings::fromBytes(chosen).loopCount, 3);
+
+    leave(c);
+
+    ASSERT_EQ(fileExists(vlmPath()), c.made);
+    if (c.made) {
+        VlmFile file;
+        ASSERT_EQ(file.openToRead(vlmPath()), 0);
+        EXPECT_EQ(file.audioHeader().backgroundSound, chosen);
+        char name[200] = {};
+        EXPECT_EQ(file.ScapResourceReadFileName(name, sizeof name, id), 0) << "the sound is in the table";
+        file.vlmFileClose();
+    }
+    if (!w)
+        return; // the window is closed
+    if (c.projectKept) {
+        EXPECT_EQ(w->project().m_dwFrameCount, 3u);
+        EXPECT_EQ(w->backgroundSoundRecord(), chosen);
+        EXPECT_EQ(w->backgroundSoundId(), id);
+        // Make now writes it as before.
+        answering({}, [&] { w->actionById(menuid::FILE_MAKE)->trigger(); });
+        ASSERT_EQ(w->project().m_dwFrameCount, 0u) << "the make succeeded";
+        VlmFile file;
+        ASSERT_EQ(file.openToRead(vlmPath()), 0);
+        EXPECT_EQ(file.audioHeader().backgroundSound, chosen);
+        file.vlmFileClose();
+    } else if (c.command == Leave::New) {
+        EXPECT_EQ(w->project().m_dwFrameCount, 0u);
+        EXPECT_EQ(w->backgroundSoundRecord(), SBackgroundSoundBytes{}) << "the reset forgets it";
+        EXPECT_EQ(w->backgroundSoundId(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LeavingTheProject,
+                         ::testing::Values(LeaveCase{"NewYes", Leave::New, "&Yes ", true, false},
+                                           LeaveCase{"NewNo", Leave::New, "&No ", false, false},
+                                           LeaveCase{"NewCancel", Leave::New, "&Cancel", false, true},
+                                           LeaveCase{"OpenYes", Leave::Open, "&Yes ", true, false},
+                                           LeaveCase{"OpenCancel", Leave::Open, "&Cancel", false, true},
+                                           LeaveCase{"ExitYes", Leave::Exit, "&Yes ", true, false},
+                                           LeaveCase{"CloseYes", Leave::Close, "&Yes ", true, false}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Without a usable card the second recorders turn the five Sound items off.
 TEST_F(BackgroundSoundWindow, DisableMenuItemsForSoundTurnsTheSoundItemsOff) {

@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mainwin;
 using namespace menuid;
@@ -424,6 +426,53 @@ TEST_F(SoundWindow, ShowingAgainOnAFrameWithoutAClipTurnsPlayOff) {
     EXPECT_EQ(window->recordButton(), record) << "the same buttons";
     EXPECT_EQ(window->findChildren<QPushButton*>().size(), 5);
 }
+
+// A FIFO or a device in place of the sound working file or the temporary
+// clip file: the box names the file as not a regular file.
+struct IrregularCase {
+    const char* name;
+    const char* file; // in the data directory
+    bool fifo;        // else a link to a device
+    const char* text; // the box's first line; the cause follows
+    const char* step; // the failing step before the path, if named
+};
+
+class SoundWindowIrregularFile : public SoundWindow, public ::testing::WithParamInterface<IrregularCase> {};
+
+TEST_P(SoundWindowIrregularFile, TheBoxSaysItIsNotARegularFile) {
+    const IrregularCase c = GetParam();
+    PulseServer server(PulseFormat{"s16le", 8000, 1});
+    ASSERT_TRUE(server.running());
+    recordedProject(2);
+    const std::string path = home() + "/zedaro/" + c.file;
+    unlink(path.c_str());
+    if (c.fifo)
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else
+        ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+    showWindowOn(1);
+    // A recording that starts is stopped, and its clip is to be stored.
+    QTimer::singleShot(1500, &timers, [&] {
+        if (w->isSoundBusy())
+            w->actionById(SOUND_STOP)->trigger();
+    });
+    const std::vector<Box> boxes = answering({"OK"}, [&] { w->actionById(SOUND_RECORD)->trigger(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Record SoundClip");
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              std::string(c.text) + "\n" + c.step + path + ": not a regular file");
+    EXPECT_EQ(w->project().m_vPlayBackFrameInfo[1].audioSize, 0u) << "no clip";
+    EXPECT_FALSE(w->isSoundBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SoundWindowIrregularFile,
+    ::testing::Values(
+        IrregularCase{"TempClipFifo", "temp.snx", true, "Unable to open temp file for recording", ""},
+        IrregularCase{"TempClipDevice", "temp.snx", false, "Unable to open temp file for recording", ""},
+        IrregularCase{"SoundFileFifo", "Sound.dat", true, "Unable to open file for recording", "open "},
+        IrregularCase{"SoundFileDevice", "Sound.dat", false, "Unable to open file for recording", "open "}),
+    [](const ::testing::TestParamInfo<IrregularCase>& info) { return std::string(info.param.name); });
 
 // The window settings of the last run show the window at the start.
 class SoundWindowSaved : public SoundWindow, public ::testing::WithParamInterface<bool> {
