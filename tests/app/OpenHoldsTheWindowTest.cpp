@@ -221,7 +221,9 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     ASSERT_TRUE(stillOpening) << "the open ended before the program was stopped";
 
     // The open ends whole.
-    ASSERT_TRUE(m_p.waitForErr("m_dwFrameCount == " + std::to_string(FRAMES) + "\n", 60000)) << m_p.err();
+    const std::string opened = "m_dwFrameCount == " + std::to_string(FRAMES) + "\n";
+    waitUntil([&] { return m_p.err().find(opened) != std::string::npos || !m_p.running(); }, 60000);
+    ASSERT_NE(m_p.err().find(opened), std::string::npos) << "the open did not end whole\n" << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(dat); }, 5000));
 
     if (c.what == During::Close || c.what == During::Exit) {
