@@ -773,10 +773,18 @@ int Velmora::saveFramesPrompt() {
     return 2;
 }
 
-// Make for the Yes of the prompt: false when it failed, and the project must stay.
+// Make for the Yes of the prompt: false when it failed, and the project must
+// stay, or when close or Exit was asked during it: the command that asked
+// stops there, and the close or Exit runs after it, not inside its dialogs.
 bool Velmora::makeForPrompt() {
     const uint32_t before = m_project.m_dwFrameCount;
+    m_bMakeForPrompt = true;
     slotFileMake();
+    m_bMakeForPrompt = false;
+    if (m_bQuitAfterTransfer || m_bCloseAfterTransfer) {
+        exitIfAskedMeanwhile();
+        return false;
+    }
     return before == 0 || m_project.m_dwFrameCount == 0;
 }
 

@@ -154,6 +154,8 @@ void Velmora::afterTransfer() {
 }
 
 void Velmora::exitIfAskedMeanwhile() {
+    if (m_bMakeForPrompt)
+        return; // the prompt's command ends first
     if (m_bQuitAfterTransfer) {
         m_bQuitAfterTransfer = false;
         QTimer::singleShot(0, this, &Velmora::slotFileQuit);

@@ -11,11 +11,15 @@
 #include "app/SessionFiles.h"
 #include "canvas/VelmoraView.h"
 #include "canvas/strip/NVNavigationBar.h"
+#include "support/ProcessRunner.h"
+#include "support/TempDir.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QTimer>
@@ -283,5 +287,55 @@ INSTANTIATE_TEST_SUITE_P(Works, LongWorkLock, ::testing::Values(MAKE, OPEN, SOUN
                                                 : info.param == OPEN ? "Open"
                                                                      : "SoundTransfer");
                          });
+
+} // namespace
+
+namespace {
+
+// Close asked while the make of Open's "Save Frames?" Yes runs: Open stops
+// after the make, with no file dialog, and the window closes after it, not
+// inside a dialog of the Open.
+class CloseDuringThePromptsMake : public MainWindowTest {};
+
+TEST_F(CloseDuringThePromptsMake, OpenStopsAndTheWindowClosesAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(recordedProject(w, 40));
+    w->frameStrip()->set_current_frame(1);
+    QPointer<Velmora> window(w);
+    bool asked = false, fileDialog = false;
+    QMetaObject::Connection c = QObject::connect(w->widgets().progressBar, &QProgressBar::valueChanged, [&] {
+        if (!asked) {
+            asked = true;
+            EXPECT_FALSE(w->close()) << "the close waits for the make";
+        }
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            if (!qobject_cast<QMessageBox*>(d)) {
+                fileDialog = true;
+                d->reject();
+            }
+    });
+    poll.start(5);
+    const std::vector<Box> boxes = answering({"&Yes "}, [&] { w->slotFileOpen(); });
+    QObject::disconnect(c);
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save Frames?");
+    EXPECT_FALSE(fileDialog) << "Open went on after the make";
+    ASSERT_TRUE(window) << "closed inside the Open";
+    EXPECT_TRUE(testsupport::fileExists(home() + "/zedaro/Untitled.vlm"));
+    // The close runs once the Open has returned.
+    testsupport::waitUntil(
+        [&] {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        },
+        5000);
+    EXPECT_TRUE(window.isNull()) << "the window did not close";
+    if (window.isNull())
+        w = nullptr;
+}
 
 } // namespace
