@@ -231,13 +231,8 @@ unsigned long Velmora::keySymToAscii(unsigned long pcKeyCode) {
 }
 
 void Velmora::setItemEnabled(int id, bool on) {
-    // A transfer keeps its locked items off; they take the last state asked for after it.
-    if (m_bTransferLock && m_lockedItems.contains(id)) {
-        m_lockedItems[id] = on;
-        return;
-    }
-    if (QAction* a = actionById(id))
-        a->setEnabled(on);
+    // Long work keeps its locked items off; they take the last state asked for after it.
+    m_longWork.setEnabled(actionById(id), on);
 }
 
 void Velmora::setItemChecked(int id, bool on) {

@@ -2,6 +2,7 @@
 // and the hub of the connections between the subsystems.
 #pragma once
 
+#include "app/LongWorkGuard.h"
 #include "app/SWindowSettings.h"
 #include "capture/NVCap.h"
 #include "media/SoundEngineHost.h"
@@ -205,6 +206,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     bool frameHasClip(int frame) const;
     // The "file operations" tool bar on or off; kept off while a transfer runs.
     void setFileToolBarEnabled(bool on);
+    // The long work that holds the window's commands, if any.
+    LongWorkGuard::Work longWork() const { return m_longWork.work(); }
 
     // The engine's host: the settings, the current frame, a clip's format and the boxes.
     sAudioSpecStruct recordingSettings() override;
@@ -408,14 +411,14 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void initializeForFrameAddition();
     void createRecordBar();
     void initSound();
-    // During a sound transfer or a make: the project's commands off, and back
-    // as they were (or as asked for meanwhile) after.
-    void lockForTransfer();
+    // During a sound transfer, a make or an open: the project's commands off,
+    // and back as they were (or as asked for meanwhile) after.
+    bool lockForTransfer(LongWorkGuard::Work work);
     void unlockAfterTransfer();
     // The steps every transfer ends with, then an Exit or close asked for during it.
     void afterTransfer();
-    // Exit or close during a transfer or a make: stop the transfer, and go on
-    // when it has ended.
+    // Exit or close during a transfer, a make or an open: stop the transfer,
+    // and go on when the work has ended.
     bool deferUntilTransferEnds(bool quit);
     void exitIfAskedMeanwhile();
 
@@ -503,13 +506,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     std::unique_ptr<SoundClipStore> m_soundClipStore;
     bool m_bRecordingAudio = false, m_bSoundBusy = false;
     bool m_bQuitAfterTransfer = false, m_bCloseAfterTransfer = false;
-    bool m_bMaking = false; // a make runs, letting events through
-    // While a transfer runs: the locked items with the states they return to.
-    bool m_bTransferLock = false;
-    QHash<int, bool> m_lockedItems;
-    bool m_bToolBarAfterTransfer = true;
-    std::vector<std::pair<QWidget*, bool>> m_lockedWidgets;
-    std::vector<std::pair<QShortcut*, bool>> m_lockedShortcuts;
+    bool m_bMakeForPrompt = false; // the make runs for a "Save Frames?" Yes
+    // What a make, an open or a sound transfer locks while it lets events through.
+    LongWorkGuard m_longWork;
 
     // Shell.
     bool m_bFullScreen = false;

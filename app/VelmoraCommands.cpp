@@ -383,7 +383,7 @@ void Velmora::slotSelectAllUaFrames() {
 
 void Velmora::slotRecentFileSelected(int id) {
     QAction* a = actionById(id);
-    if (!a)
+    if (!a || m_longWork.locked())
         return;
     const QString path = a->property("recentPath").toString();
     if (path.isEmpty() || !m_recentFiles.contains(path))

@@ -59,6 +59,7 @@ void Velmora::addRecentFileItem(const QString& path) {
     a->setData(id);
     a->setProperty("recentPath", path);
     m_menuItems.insert(id, a);
+    m_longWork.adopt(a);
 }
 
 void Velmora::initMenuBar() {

@@ -349,7 +349,7 @@ void Velmora::createRecordBar() {
 }
 
 void Velmora::slotRecordStartRecord() {
-    if (m_bRecording)
+    if (m_bRecording || m_longWork.locked())
         return;
     if (refuseIrregularWorkingFile(datfile::untitledPath(m_homeDir)))
         return;
@@ -511,6 +511,8 @@ void Velmora::initializeForFrameAddition() {
 }
 
 void Velmora::slotEditAppendFrames() {
+    if (m_longWork.locked())
+        return;
     showProgress("Adds a blank frame at the end...");
     m_view->_get_editprop_box()->hide();
     if (m_project.m_dwFrameCount == 0 && !m_bFramesReady) {
@@ -535,6 +537,8 @@ void Velmora::slotEditAppendFrames() {
 }
 
 void Velmora::slotEditInsertFrames() {
+    if (m_longWork.locked())
+        return;
     showProgress("Inserts a blank frame at the current position...");
     m_view->_get_editprop_box()->hide();
     if (m_project.m_dwFrameCount == 0) {
@@ -806,10 +810,18 @@ int Velmora::saveFramesPrompt() {
     return 2;
 }
 
-// Make for the Yes of the prompt: false when it failed, and the project must stay.
+// Make for the Yes of the prompt: false when it failed, and the project must
+// stay, or when close or Exit was asked during it: the command that asked
+// stops there, and the close or Exit runs after it, not inside its dialogs.
 bool Velmora::makeForPrompt() {
     const uint32_t before = m_project.m_dwFrameCount;
+    m_bMakeForPrompt = true;
     slotFileMake();
+    m_bMakeForPrompt = false;
+    if (m_bQuitAfterTransfer || m_bCloseAfterTransfer) {
+        exitIfAskedMeanwhile();
+        return false;
+    }
     return before == 0 || m_project.m_dwFrameCount == 0;
 }
 
@@ -863,8 +875,8 @@ void Velmora::slotFileNew() {
 }
 
 void Velmora::slotFileMake() {
-    // Not inside a running make or sound transfer: both read the working files.
-    if (m_project.m_dwFrameCount == 0 || m_bTransferLock)
+    // Not inside a running make, open or sound transfer: all use the working files.
+    if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
     showProgress("Making VLM ...");
     hideSoundItems();
@@ -877,14 +889,12 @@ void Velmora::slotFileMake() {
     slotDisableMenu();
     slotDisableTools();
     // The make lets events through per frame: nothing may change the project meanwhile.
-    lockForTransfer();
-    m_bMaking = true;
+    lockForTransfer(LongWorkGuard::MAKE);
     m_pProgressBar->setRange(0, int(m_project.m_dwFrameCount));
     // The make reads the sound working file by its path; the next clip reopens it.
     m_soundWorkingFile->close();
     std::string cause;
     const int result = makeBuilderVLM(m_vlmFileName, &cause);
-    m_bMaking = false;
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     if (result != 0) {
@@ -943,6 +953,8 @@ void Velmora::openCompletion() {
 }
 
 void Velmora::openPath(const QString& path, bool fromCommandLine) {
+    if (m_longWork.locked())
+        return;
     m_view->_get_editprop_box()->hide();
     if (path.isEmpty() || !QFile::exists(path)) {
         frameStrip()->enableButtonsAfterMakeAndOpen();
@@ -958,6 +970,9 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     showProgress("Opening file...");
     m_project.m_appendedCount = m_project.m_insertedCount = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The import lets events through per frame: nothing may change the
+    // project or close the window meanwhile.
+    lockForTransfer(LongWorkGuard::OPEN);
     // The import renames a new sound working file over this one.
     m_soundWorkingFile->close();
     std::string cause;
@@ -993,15 +1008,21 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
             VL_ErrMessage(withCause(message, cause));
         m_pProgressBar->reset();
         frameStrip()->enableButtonsAfterMakeAndOpen();
+        unlockAfterTransfer();
         showReady();
+        exitIfAskedMeanwhile();
         return;
     }
     openCompletion();
+    unlockAfterTransfer();
     if (!fromCommandLine && SessionFiles::updateRecentFileList(m_recentFiles, path))
         addRecentFileItem(path);
+    exitIfAskedMeanwhile();
 }
 
 void Velmora::slotFileOpen() {
+    if (m_longWork.locked())
+        return;
     const QString start = QString::fromLocal8Bit((m_homeDir + "/zedaro").c_str());
     if (m_project.m_dwFrameCount != 0) {
         diag::print("already opened\n");
@@ -1025,6 +1046,8 @@ void Velmora::openFromArgv(const char* path) {
 }
 
 void Velmora::slotFileSaveAs() {
+    if (m_longWork.locked())
+        return;
     EditPropertyBox* box = m_view->_get_editprop_box();
     if (box->isVisible()) {
         box->hide();

@@ -30,17 +30,6 @@
 
 using namespace menuid;
 
-namespace {
-
-// What a transfer locks: the commands that change the project, the frame
-// table or the sound files.
-const int kLockedItems[] = {
-    FILE_NEW,          FILE_OPEN,         FILE_MAKE,         FILE_SAVE_AS,      EDIT_UNDO,
-    EDIT_CUT,          EDIT_PASTE,        EDIT_DELETE,       EDIT_APPEND_FRAME, EDIT_INSERT_FRAME,
-    EDIT_DELETE_FRAME, EDIT_PURGE_FRAMES, EDIT_DELETE_SOUND, RECORD_START,      PREFERENCES_BACKGROUND};
-
-} // namespace
-
 void Velmora::initSound() {
     m_pAudioSpec = new CAudioSpec(this, "AudioSpecifications");
     m_pOSSSound = new COSSSound(this, "OSS Sound Card Class");
@@ -137,58 +126,18 @@ bool Velmora::frameHasClip(int frame) const {
 // ---- The transfer lock ----------------------------------------------------
 
 void Velmora::setFileToolBarEnabled(bool on) {
-    if (m_bTransferLock)
-        m_bToolBarAfterTransfer = on;
-    else if (m_pFileToolBar)
-        m_pFileToolBar->setEnabled(on);
+    m_longWork.setEnabled(m_pFileToolBar, on);
 }
 
-void Velmora::lockForTransfer() {
-    if (m_bTransferLock)
-        return;
-    m_lockedItems.clear();
-    auto lock = [this](int id) {
-        if (QAction* a = actionById(id)) {
-            m_lockedItems.insert(id, a->isEnabled());
-            a->setEnabled(false);
-        }
-    };
-    for (int id : kLockedItems)
-        lock(id);
-    for (int id : menuItemIds())
-        if (actionById(id)->property("recentPath").isValid())
-            lock(id);
-    m_bToolBarAfterTransfer = m_pFileToolBar->isEnabled();
-    m_pFileToolBar->setEnabled(false);
+bool Velmora::lockForTransfer(LongWorkGuard::Work work) {
     // The canvas edits the frame's objects; the frame strip and its keys edit the frame table.
-    m_lockedWidgets.clear();
-    for (QWidget* w : {static_cast<QWidget*>(m_view), static_cast<QWidget*>(m_pNavigationBar)})
-        if (w) {
-            m_lockedWidgets.emplace_back(w, w->isEnabled());
-            w->setEnabled(false);
-        }
-    m_lockedShortcuts.clear();
-    for (QShortcut* s : m_frameAccelerators) {
-        m_lockedShortcuts.emplace_back(s, s->isEnabled());
-        s->setEnabled(false);
-    }
-    m_bTransferLock = true;
+    return m_longWork.lock(work, m_menuItems.values(),
+                           {m_pFileToolBar, m_pDrawToolBar, m_pEditToolBar, m_view, m_pNavigationBar},
+                           {m_frameAccelerators.begin(), m_frameAccelerators.end()});
 }
 
 void Velmora::unlockAfterTransfer() {
-    if (!m_bTransferLock)
-        return;
-    m_bTransferLock = false;
-    for (auto it = m_lockedItems.cbegin(); it != m_lockedItems.cend(); ++it)
-        setItemEnabled(it.key(), it.value());
-    m_lockedItems.clear();
-    m_pFileToolBar->setEnabled(m_bToolBarAfterTransfer);
-    for (auto& [w, on] : m_lockedWidgets)
-        w->setEnabled(on);
-    m_lockedWidgets.clear();
-    for (auto& [s, on] : m_lockedShortcuts)
-        s->setEnabled(on);
-    m_lockedShortcuts.clear();
+    m_longWork.unlock();
 }
 
 void Velmora::afterTransfer() {
@@ -205,6 +154,8 @@ void Velmora::afterTransfer() {
 }
 
 void Velmora::exitIfAskedMeanwhile() {
+    if (m_bMakeForPrompt)
+        return; // the prompt's command ends first
     if (m_bQuitAfterTransfer) {
         m_bQuitAfterTransfer = false;
         QTimer::singleShot(0, this, &Velmora::slotFileQuit);
@@ -215,7 +166,7 @@ void Velmora::exitIfAskedMeanwhile() {
 }
 
 bool Velmora::deferUntilTransferEnds(bool quit) {
-    if (!m_bSoundBusy && !m_bMaking)
+    if (!m_bSoundBusy && !m_longWork.locked())
         return false;
     (quit ? m_bQuitAfterTransfer : m_bCloseAfterTransfer) = true;
     if (m_bSoundBusy)
@@ -226,7 +177,7 @@ bool Velmora::deferUntilTransferEnds(bool quit) {
 // ---- The sound operations -------------------------------------------------
 
 void Velmora::record_audio() {
-    if (m_bSoundBusy || !m_pOSSSound)
+    if (m_bSoundBusy || m_longWork.locked() || !m_pOSSSound)
         return;
     m_bRecordingAudio = m_bSoundBusy = true;
     if (m_pSoundClip && m_pSoundClip->isVisible())
@@ -234,7 +185,7 @@ void Velmora::record_audio() {
     // No Play while recording, whatever started it.
     setItemEnabled(SOUND_PLAY, false);
     setFileToolBarEnabled(false);
-    lockForTransfer();
+    lockForTransfer(LongWorkGuard::SOUND);
     m_pOSSSound->record_sound();
     m_bRecordingAudio = m_bSoundBusy = false;
     setFileToolBarEnabled(true);
@@ -244,14 +195,14 @@ void Velmora::record_audio() {
 }
 
 void Velmora::play_audio() {
-    if (m_bSoundBusy || !m_pOSSSound)
+    if (m_bSoundBusy || m_longWork.locked() || !m_pOSSSound)
         return;
     m_bSoundBusy = true;
     if (m_pSoundClip && m_pSoundClip->isVisible())
         m_pSoundClip->setButtons(false, true, false);
     setFileToolBarEnabled(false);
     m_bRecordingAudio = false;
-    lockForTransfer();
+    lockForTransfer(LongWorkGuard::SOUND);
     m_pOSSSound->play_sound();
     m_bSoundBusy = false;
     setFileToolBarEnabled(true);
