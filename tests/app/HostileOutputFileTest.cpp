@@ -7,6 +7,7 @@
 #include "store/RecordIO.h"
 #include "store/VlmFile.h"
 #include "store/VlmRecords.h"
+#include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -40,14 +41,6 @@ std::string wellFormedOutputFile() {
             return readFile(file.string());
     }
     return {};
-}
-
-// Address space the process holds now, in bytes.
-uint64_t addressSpace() {
-    std::ifstream statm("/proc/self/statm");
-    uint64_t pages = 0;
-    statm >> pages;
-    return pages * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 // Runs `f` with at most `headroom` bytes of address space beyond what is held now.

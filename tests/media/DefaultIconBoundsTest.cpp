@@ -6,6 +6,7 @@
 #include "ResourceStoreTestFiles.h"
 
 #include "media/ResourceStore.h"
+#include "support/ProcessFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,9 @@
 #include <unistd.h>
 
 using namespace resourcetest;
+using testsupport::addressSpace;
 
 namespace {
-
-uint64_t addressSpace() {
-    std::ifstream statm("/proc/self/statm");
-    uint64_t pages = 0;
-    statm >> pages;
-    return pages * uint64_t(sysconf(_SC_PAGESIZE));
-}
 
 struct HugeIconCase {
     const char* name;

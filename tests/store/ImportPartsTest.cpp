@@ -6,6 +6,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/VideoBlocks.h"
 #include "store/VlmFile.h"
+#include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -298,19 +299,6 @@ TEST(FrameRecordWriter, WritesTheHeaderAndTheBandsRows) {
             rows += std::string(g.recordRow, char(0x40 + y));
         EXPECT_EQ(file.substr(SDatMainHeader::SIZE + SDatFrameHeader::SIZE), rows);
     }
-}
-
-// Address space this process holds now, in bytes.
-size_t addressSpace() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    size_t kb = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmSize:", 7) == 0)
-            kb = size_t(std::strtoull(line + 7, nullptr, 10));
-    if (f)
-        std::fclose(f);
-    return kb * 1024;
 }
 
 // An inflating thread that finds no memory for its chunk fails that frame

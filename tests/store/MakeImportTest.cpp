@@ -4,6 +4,7 @@
 #include "store/RecordIO.h"
 #include "store/VideoBlocks.h"
 #include "store/VlmFile.h"
+#include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -919,19 +920,6 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputFileImporter::IMPORT_CANNOT_OPEN}),
     [](const ::testing::TestParamInfo<CraftedCase>& i) { return std::string(i.param.name); });
 
-// Address space a process holds now, in bytes.
-size_t addressSpace() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    char line[256];
-    size_t kb = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmSize:", 7) == 0)
-            kb = size_t(std::strtoull(line + 7, nullptr, 10));
-    if (f)
-        std::fclose(f);
-    return kb * 1024;
-}
-
 // What a child that imported said, and how it ended.
 struct ChildImport {
     bool exited = false; // ended by its own exit, not by a signal (an abort)
@@ -1074,19 +1062,6 @@ INSTANTIATE_TEST_SUITE_P(
 } // namespace
 
 namespace {
-
-// Bytes this process has read through the system so far.
-uint64_t bytesRead() {
-    std::FILE* f = std::fopen("/proc/self/io", "r");
-    char line[128];
-    uint64_t n = 0;
-    while (f && std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "rchar:", 6) == 0)
-            n = std::strtoull(line + 6, nullptr, 10);
-    if (f)
-        std::fclose(f);
-    return n;
-}
 
 // A working frame file is judged by its record headers alone: of a file of
 // large records, only the headers are read, and the system is told not to

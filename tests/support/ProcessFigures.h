@@ -1,0 +1,30 @@
+// Figures of the test process itself, read from /proc.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace testsupport {
+
+// Address space the process holds now, in bytes.
+inline uint64_t addressSpace() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    statm >> pages;
+    return pages * uint64_t(sysconf(_SC_PAGESIZE));
+}
+
+// Bytes the process has read through the system so far.
+inline uint64_t bytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+} // namespace testsupport
