@@ -75,6 +75,15 @@ BoxDrag::Surface BoxObject::bandSurface() const {
     return {m_pDisplay, m_gcXor, bandWindow()};
 }
 
+void BoxObject::addNameAndGeometryRows(EditPropertyBase* p, const QString& defaultName) {
+    const QString geometry = QStringLiteral("Geometry");
+    p->addProp("Name", "", QStringLiteral("General"), 1, defaultName, 0);
+    p->addProp("Left", "", geometry, 27, "", 0);
+    p->addProp("Top", "", geometry, 28, "", 0);
+    p->addProp("Width", "", geometry, 29, "", 0);
+    p->addProp("Height", "", geometry, 30, "", 0);
+}
+
 void BoxObject::setGeometryRows() {
     EditPropertyBase* p = getEditPropertyBase();
     const BoxDrag::Edges e = edges();

@@ -40,6 +40,9 @@ class BoxObject : public HolderObject {
     // The box with its edges in order; right and bottom lie outside.
     QRect area() const;
     BoxDrag::Surface bandSurface() const;
+    // The Name row (General) and the four geometry rows (Geometry), in the
+    // box's order.
+    void addNameAndGeometryRows(EditPropertyBase* p, const QString& defaultName);
     void setGeometryRows();
     // A step of a group move: the outline (of the given size) moves on the
     // window, the edges by (dx, dy).

@@ -234,14 +234,8 @@ void DrawRect::addMyPropEntrys() {
     EditPropertyBase* p = getEditPropertyBase();
     if (!p)
         return;
-    const QString general = QStringLiteral("General");
-    const QString geometry = QStringLiteral("Geometry");
     const QString appearance = QStringLiteral("Appearance");
-    p->addProp("Name", "", general, 1, kindWord(rect().shape), 0);
-    p->addProp("Left", "", geometry, 27, "", 0);
-    p->addProp("Top", "", geometry, 28, "", 0);
-    p->addProp("Width", "", geometry, 29, "", 0);
-    p->addProp("Height", "", geometry, 30, "", 0);
+    addNameAndGeometryRows(p, kindWord(rect().shape));
     p->addProp("Border Style", "", appearance, 16, "", 0);
     p->addProp("Border Width", "", appearance, 13, "", 0);
     p->addProp("Border Color", "", appearance, 5, "", 0);

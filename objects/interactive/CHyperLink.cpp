@@ -253,13 +253,8 @@ void CHyperLink::addMyPropEntrys() {
     if (!p)
         return;
     const QString general = QStringLiteral("General");
-    const QString geometry = QStringLiteral("Geometry");
     const QString appearance = QStringLiteral("Appearance");
-    p->addProp("Name", "", general, 1, "Hyperlink", 0);
-    p->addProp("Left", "", geometry, 27, "", 0);
-    p->addProp("Top", "", geometry, 28, "", 0);
-    p->addProp("Width", "", geometry, 29, "", 0);
-    p->addProp("Height", "", geometry, 30, "", 0);
+    addNameAndGeometryRows(p, "Hyperlink");
     p->addProp("Clicked Image", "", general, 15, "90", 0);
     p->addProp("Mouse Over Image", "", general, 15, "90", 0);
     p->addProp("Tooltip", "", general, 1, "", 0);
