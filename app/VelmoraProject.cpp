@@ -857,6 +857,8 @@ void Velmora::resetProject(bool keepPath) {
 }
 
 void Velmora::slotFileNew() {
+    if (m_longWork.locked())
+        return;
     m_view->_get_editprop_box()->hide();
     hideSoundItems();
     showProgress("Creating new file...");

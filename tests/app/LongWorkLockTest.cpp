@@ -266,19 +266,22 @@ TEST_P(LongWorkLock, EveryItemIsAsTheTableSaysAndComesBackAfter) {
             continue;
         }
         const State want = s.row->during[work];
-        if (want == Off)
+        if (want == Off) {
             EXPECT_FALSE(s.enabled) << s.row->name << " is on during the " << kWorkNames[work];
-        else if (want == On)
+        } else if (want == On) {
             EXPECT_TRUE(s.enabled) << s.row->name << " is off during the " << kWorkNames[work];
+        }
     }
     if (work != SOUND)
         return; // the make and the open change the project, and its commands with it
     // After a sound transfer every item but the sound controls is as before.
     const std::vector<Seen> after = everything(w);
     ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < after.size(); ++i)
-        if (after[i].row && after[i].row->during[SOUND] != Own && after[i].row != &kItems.at(SOUND_STOP))
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (after[i].row && after[i].row->during[SOUND] != Own && after[i].row != &kItems.at(SOUND_STOP)) {
             EXPECT_EQ(after[i].enabled, before[i].enabled) << after[i].what.toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Works, LongWorkLock, ::testing::Values(MAKE, OPEN, SOUND),
