@@ -112,10 +112,8 @@ bool CBuilderSound::init_files(int mode) {
         if (m_tempFd < 0) {
             const int error = errno;
             diag::error(m_tempPath.c_str());
-            // A FIFO or a device in the file's place is refused by the open.
-            const bool irregular = regularfile::existsButNotRegular(m_tempPath);
             process_error(ERROR_CRITICAL, ("Unable to open temp file for recording\n" + m_tempPath + ": " +
-                                           (irregular ? "not a regular file" : strerror(error)))
+                                           regularfile::failureCause(m_tempPath, error))
                                               .c_str());
             return false;
         }

@@ -120,9 +120,7 @@ SoundWorkingFile::Status SoundWorkingFile::failure(const std::string& text, cons
     Status s;
     s.ok = false;
     s.text = text;
-    // A FIFO or a device in the file's place is refused by the open.
-    const bool irregular = regularfile::existsButNotRegular(file);
-    s.cause = step + " " + file + ": " + (irregular ? "not a regular file" : std::strerror(err));
+    s.cause = step + " " + file + ": " + regularfile::failureCause(file, err);
     diag::print("%s\n", s.cause.c_str());
     return s;
 }

@@ -1,6 +1,7 @@
 #include "store/RegularFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,13 @@ std::FILE* openStream(const std::string& path, int flags, const char* streamMode
 bool existsButNotRegular(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+std::string failureCause(const std::string& path, int err) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return "not a regular file";
+    return std::strerror(err);
 }
 
 } // namespace regularfile

@@ -25,4 +25,9 @@ bool readAt(int fd, void* buffer, size_t length, off_t offset);
 // True when `path` names something that is there but is not a regular file.
 bool existsButNotRegular(const std::string& path);
 
+// Why an open or write of `path` failed with `err`: "not a regular file" where
+// a FIFO or a device stands in its place, else the system's text (a directory
+// keeps "Is a directory").
+std::string failureCause(const std::string& path, int err);
+
 } // namespace regularfile

@@ -174,7 +174,7 @@ TEST_F(SoundWorkingFileTest, AFileLinkedToDevFullFailsAndKeepsThePreviousClip) {
     EXPECT_FALSE(s);
     // A device in place of the file is not opened.
     EXPECT_EQ(s.text, "Unable to open file for recording");
-    EXPECT_NE(s.cause.find(std::strerror(EINVAL)), std::string::npos) << s.cause;
+    EXPECT_NE(s.cause.find(": not a regular file"), std::string::npos) << s.cause;
     EXPECT_FALSE(f.isOpen());
     EXPECT_EQ(f.clipCount(), 1u);
 
@@ -271,7 +271,7 @@ TEST_F(SoundWorkingFileTest, PlaybackIntoATemporaryFileLinkedToDevFullFails) {
     uint64_t copied = 0;
     const SoundWorkingFile::Status s = f.copyClipForPlayback(a.headerOffset, a.length, copied);
     EXPECT_EQ(s.text, "Unable to open temp file for recording");
-    EXPECT_NE(s.cause.find(std::strerror(EINVAL)), std::string::npos) << s.cause;
+    EXPECT_NE(s.cause.find(": not a regular file"), std::string::npos) << s.cause;
     EXPECT_EQ(copied, 0u);
 }
 

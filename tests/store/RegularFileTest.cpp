@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -53,6 +54,19 @@ TEST(RegularFile, OpensOnlyRegularFilesAndNeverWaits) {
         }
         EXPECT_EQ(regularfile::existsButNotRegular(dir.file(c.name)), c.notRegular);
     }
+}
+
+// The cause an author reads: a FIFO or a device is "not a regular file"; a
+// folder and a missing file keep the system's own words.
+TEST(RegularFile, FailureCauseNamesWhatStandsInTheFilesPlace) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("/dev/null", dir.file("device").c_str()), 0);
+    EXPECT_EQ(regularfile::failureCause(dir.file("fifo"), ENXIO), "not a regular file");
+    EXPECT_EQ(regularfile::failureCause(dir.file("device"), EINVAL), "not a regular file");
+    EXPECT_EQ(regularfile::failureCause(dir.file("folder"), EISDIR), std::strerror(EISDIR));
+    EXPECT_EQ(regularfile::failureCause(dir.file("missing"), ENOENT), std::strerror(ENOENT));
 }
 
 } // namespace

@@ -461,8 +461,8 @@ TEST_F(SoundEngineTest, TemporaryFileThatCannotBeWrittenKeepsThePreviousClip) {
     record(20000);
     ASSERT_EQ(m_host.boxes.size(), 1u) << texts();
     // A device in place of the temporary file is not opened; the box names why.
-    EXPECT_EQ(m_host.boxes[0].text, "Unable to open temp file for recording\n" + m_engine->tempFilePath() +
-                                        ": " + strerror(EINVAL));
+    EXPECT_EQ(m_host.boxes[0].text,
+              "Unable to open temp file for recording\n" + m_engine->tempFilePath() + ": not a regular file");
     EXPECT_EQ(m_store.clips[m_host.frame].bytes, "previous");
 }
 
