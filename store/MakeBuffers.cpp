@@ -7,8 +7,7 @@ MakeBuffers::~MakeBuffers() = default;
 size_t MakeBuffers::bytesInFlight(int threads, size_t screenChunk) {
     const size_t pair =
         std::max(screenChunk, MIN_BUFFER) + std::max(Deflater::bound(screenChunk), MIN_BUFFER);
-    const int counted = std::min(std::max(threads, 1), MOST_THREADS);
-    return size_t(counted + 2) * pair / 2;
+    return size_t(std::max(threads, 1) + 2) * pair / 2;
 }
 
 size_t MakeBuffers::budgetOf(int threads, size_t screenChunk) {

@@ -6,12 +6,12 @@
 //
 // The budget of a make of T threads, C the largest plain chunk of the screen
 // (its key chunk, or a band's largest block chunk), P = C + compressBound(C):
-//     bytesInFlight(T, C) + 2 x C  =  (min(T, 3) + 2) x P / 2 + 2 x C
-// so that about min(T, 3) + 2 key frames that compress well, or half as many
-// that do not, are on their way, beside the reference's rows (at most three
-// frames' bytes before they are gathered into one picture of C). Threads past
-// three add no budget: at 1920x1080 the share of eight held some 30 MB more
-// of the program's peak than that of three. A buffer taken with
+//     bytesInFlight(T, C) + 2 x C  =  (T + 2) x P / 2 + 2 x C
+// so that about T + 2 key frames that compress well, or half as many that do
+// not, are on their way, beside the reference's rows (at most three frames'
+// bytes before they are gathered into one picture of C). Every thread counts:
+// with eight threads' work held to three threads' share, the all-thread make
+// of a 1920x1080 desktop session took 1.8 times as long. A buffer taken with
 // `always` may pass it: a worker's compressed chunk, at most compressBound(C)
 // a worker, or one chunk larger than the screen's when nothing else is held.
 // Sizes are rounded up to classes (an eighth of a power of two apart, from
@@ -28,8 +28,6 @@ class MakeBuffers {
   public:
     // The smallest buffer, so that small chunks share their buffers.
     static constexpr size_t MIN_BUFFER = 64 * 1024;
-    // Threads counted in the budget, at most.
-    static constexpr int MOST_THREADS = 3;
 
     explicit MakeBuffers(size_t budget) : m_budget(budget) {}
     ~MakeBuffers();

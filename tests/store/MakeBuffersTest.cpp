@@ -8,7 +8,7 @@ namespace {
 
 constexpr size_t KEY_1080 = 6220810; // a 1920x1080 key chunk of 3-byte pixels
 
-// The budget is (min(T, 3) + 2) x (C + compressBound(C)) / 2 + 2 x C, with
+// The budget is (T + 2) x (C + compressBound(C)) / 2 + 2 x C, with
 // chunks of less than MIN_BUFFER counted as MIN_BUFFER.
 TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
     struct Case {
@@ -17,8 +17,8 @@ TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
         size_t budget;
     };
     for (const Case c :
-         {Case{1, KEY_1080, 31106915}, Case{3, KEY_1080, 43550445}, Case{4, KEY_1080, 43550445},
-          Case{8, KEY_1080, 43550445}, Case{0, KEY_1080, 31106915}, Case{1, 1000, 198608}}) {
+         {Case{1, KEY_1080, 31106915}, Case{3, KEY_1080, 43550445}, Case{4, KEY_1080, 49772210},
+          Case{8, KEY_1080, 74659270}, Case{0, KEY_1080, 31106915}, Case{1, 1000, 198608}}) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, chunk " << c.chunk);
         EXPECT_EQ(MakeBuffers::budgetOf(c.threads, c.chunk), c.budget);
     }
