@@ -339,6 +339,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     Gesture pressWithTool();
     Gesture pressWithSelector(QPoint pos);
     void moveGroup(QPoint pos);
+    // Moves the selected objects by (dx, dy); the first step of a move keeps
+    // their geometry for undo.
+    void moveSelectedBy(int dx, int dy);
     // What the state shows for a release that had no press of its own.
     Gesture gestureOfState() const;
     void releaseGesture(QMouseEvent* event, QPoint pos);

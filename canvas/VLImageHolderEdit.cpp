@@ -106,21 +106,7 @@ void VLImageHolder::keyPressEvent(QKeyEvent* e) {
             break;
         }
         if (dx || dy) {
-            if (!moveUndoSaved) {
-                for (int index : vSelectedObjectIndex)
-                    if (validIndex(vObjectList.size(), index))
-                        pushGeometry(index);
-                stGeometryCounts.push(int(vSelectedObjectIndex.size()));
-                moveUndoSaved = true;
-            }
-            for (int index : vSelectedObjectIndex) {
-                if (!validIndex(vObjectList.size(), index))
-                    continue;
-                draw_tool = vObjectList[size_t(index)];
-                draw_tool->updatePosition(dx, dy);
-                if (holderDisplay)
-                    XFlush(holderDisplay);
-            }
+            moveSelectedBy(dx, dy);
             drawContents();
         }
     }

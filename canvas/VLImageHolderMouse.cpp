@@ -402,6 +402,13 @@ void VLImageHolder::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void VLImageHolder::moveGroup(QPoint pos) {
+    const int dx = pos.x() - lastPoint.x();
+    const int dy = pos.y() - lastPoint.y();
+    lastPoint = pos;
+    moveSelectedBy(dx, dy);
+}
+
+void VLImageHolder::moveSelectedBy(int dx, int dy) {
     if (!moveUndoSaved) {
         for (int index : vSelectedObjectIndex)
             if (validIndex(vObjectList.size(), index))
@@ -409,9 +416,6 @@ void VLImageHolder::moveGroup(QPoint pos) {
         stGeometryCounts.push(int(vSelectedObjectIndex.size()));
         moveUndoSaved = true;
     }
-    const int dx = pos.x() - lastPoint.x();
-    const int dy = pos.y() - lastPoint.y();
-    lastPoint = pos;
     for (int index : vSelectedObjectIndex) {
         if (!validIndex(vObjectList.size(), index))
             continue;
