@@ -23,7 +23,6 @@
 #include <iostream>
 #include <map>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using testsupport::PulseFormat;
@@ -134,15 +133,15 @@ Continuity toneContinuity(const std::vector<int>& x, int channels, int channel, 
 }
 
 // The engine on the real device, its reading thread held up once: the
-// `lateAt`th device read starts `lateMs` late.
+// `lateAt`th device read waits for `hold` before it starts.
 class LateReaderSound : public COSSSound {
   public:
-    LateReaderSound(int lateAt, int lateMs) : COSSSound(nullptr, "OSS Sound Card Class") {
+    LateReaderSound(int lateAt, std::function<void()> hold) : COSSSound(nullptr, "OSS Sound Card Class") {
         DeviceSteps steps = deviceSteps();
         auto read = steps.read;
-        steps.read = [this, read, lateAt, lateMs](void* p, size_t n) {
+        steps.read = [this, read, lateAt, hold](void* p, size_t n) {
             if (m_reads.fetch_add(1) == lateAt)
-                std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+                hold();
             return read(p, n);
         };
         setDeviceSteps(steps);
@@ -295,7 +294,7 @@ TEST_P(SoundRecordingTest, RecordsOneUnbrokenToneInWholeSegments) {
             std::cout << "the server's source broke during recording " << attempt << "; recording again\n";
     }
     if (!judged)
-        GTEST_SKIP() << "the server's own source broke in each of 3 recordings";
+        GTEST_FAIL() << "the server's own source broke in each of 3 recordings: the engine cannot be judged";
 
     EXPECT_EQ(texts(), "");
     EXPECT_EQ(m_engine->inputOverruns(), 0);
@@ -347,14 +346,32 @@ TEST_P(LateReaderTest, LosesNoSegmentOrCountsTheOverrun) {
     const LateCase c = GetParam();
     PulseServer server;
     ASSERT_TRUE(server.running());
-    auto engine = std::make_unique<LateReaderSound>(5, c.lateMs);
-    LateReaderSound* late = engine.get();
-    useEngine(std::move(engine));
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 44100, 2, 16};
-    SourceWatch source(server, m_home.file("source.raw"));
-    ASSERT_TRUE(source.started());
-    recordUntilTempFileHolds(44100 * 4 * 5 / 2); // 2.5 s
-    const bool sourceUnbroken = source.unbroken();
+    const std::string sourcePath = m_home.file("source.raw");
+    // The late read waits until the server's source has given `lateMs` more
+    // (the plain capture beside the engine: 22050 Hz, 16-bit mono).
+    const auto hold = [&] {
+        const size_t from = testsupport::readFile(sourcePath).size();
+        const size_t more = size_t(c.lateMs) * 22050 / 1000 * 2;
+        testsupport::waitUntil([&] { return testsupport::readFile(sourcePath).size() >= from + more; },
+                               60000);
+    };
+    LateReaderSound* late = nullptr;
+    bool sourceUnbroken = false;
+    for (int attempt = 1; attempt <= 3 && !sourceUnbroken; ++attempt) {
+        auto engine = std::make_unique<LateReaderSound>(5, hold);
+        late = engine.get();
+        useEngine(std::move(engine));
+        SourceWatch source(server, sourcePath);
+        ASSERT_TRUE(source.started());
+        m_store.clips.clear();
+        recordUntilTempFileHolds(44100 * 4 * 5 / 2); // 2.5 s
+        sourceUnbroken = source.unbroken();
+        if (!sourceUnbroken)
+            std::cout << "the server's source broke during recording " << attempt << "; recording again\n";
+    }
+    if (!sourceUnbroken)
+        GTEST_FAIL() << "the server's own source broke in each of 3 recordings: the engine cannot be judged";
 
     EXPECT_EQ(texts(), "");
     EXPECT_GE(late->reads(), 6); // the late read came
@@ -371,12 +388,8 @@ TEST_P(LateReaderTest, LosesNoSegmentOrCountsTheOverrun) {
     for (int ch = 0; ch < 2; ++ch) {
         const Continuity t = toneContinuity(x, 2, ch, 44100, 441);
         EXPECT_GT(t.peak, 4000) << "channel " << ch;
-        if (sourceUnbroken) {
-            EXPECT_LT(t.residual, 64) << "channel " << ch;
-        }
+        EXPECT_LT(t.residual, 64) << "channel " << ch;
     }
-    if (!sourceUnbroken)
-        GTEST_SKIP() << "the server's own source broke while recording";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LateReaderTest,
