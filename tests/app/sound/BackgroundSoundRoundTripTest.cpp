@@ -80,6 +80,17 @@ class BackgroundSoundWindow : public MainWindowTest {
 
     std::string vlmPath() const { return home() + "/zedaro/Untitled.vlm"; }
 
+    // The made file carries `chosen` as its background sound, and the sound
+    // `id` in its resource table.
+    void expectMadeWithBackgroundSound(const SBackgroundSoundBytes& chosen, uint32_t id) {
+        VlmFile file;
+        ASSERT_EQ(file.openToRead(vlmPath()), 0);
+        EXPECT_EQ(file.audioHeader().backgroundSound, chosen);
+        char name[200] = {};
+        EXPECT_EQ(file.ScapResourceReadFileName(name, sizeof name, id), 0) << "the sound is in the table";
+        file.vlmFileClose();
+    }
+
     // Chooses the WAV as the background sound, looped three times, in the
     // dialog of Preferences; gives the record the project holds.
     SBackgroundSoundBytes chooseBackgroundSound(const std::string& wav, uint32_t id) {
@@ -126,14 +137,7 @@ TEST_F(BackgroundSoundWindow, MadeIntoTheOutputFileAndGivenBackByOpeningIt) {
 
     answering({}, [&] { w->slotFileMake(); });
     ASSERT_EQ(w->project().m_dwFrameCount, 0u) << "the make succeeded";
-    {
-        VlmFile file;
-        ASSERT_EQ(file.openToRead(vlmPath()), 0);
-        EXPECT_EQ(file.audioHeader().backgroundSound, chosen);
-        char name[200] = {};
-        EXPECT_EQ(file.ScapResourceReadFileName(name, sizeof name, id), 0) << "the sound is in the table";
-        file.vlmFileClose();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectMadeWithBackgroundSound(chosen, id));
 
     // New forgets it; opening the made file brings it back.
     w->CleanUpAudio();
@@ -242,12 +246,7 @@ TEST_P(LeavingTheProject, KeepsTheBackgroundSoundUntilTheProjectIsReset) {
 
     ASSERT_EQ(fileExists(vlmPath()), c.made);
     if (c.made) {
-        VlmFile file;
-        ASSERT_EQ(file.openToRead(vlmPath()), 0);
-        EXPECT_EQ(file.audioHeader().backgroundSound, chosen);
-        char name[200] = {};
-        EXPECT_EQ(file.ScapResourceReadFileName(name, sizeof name, id), 0) << "the sound is in the table";
-        file.vlmFileClose();
+        ASSERT_NO_FATAL_FAILURE(expectMadeWithBackgroundSound(chosen, id));
     }
     if (!w)
         return; // the window is closed
