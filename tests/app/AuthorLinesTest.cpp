@@ -15,6 +15,7 @@
 #include "PropertyBoxOnScreen.h"
 #include "ScreenPixels.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -33,13 +34,23 @@ std::vector<unsigned long> pixelsOf(const Rect& canvas) {
 
 class AuthorLines : public CanvasAuthorSession {
   protected:
-    // Objects > Draw Palette > the item of `letter`, by the keyboard.
+    // Objects > Draw Palette > the item of `letter`, by the keyboard: each
+    // key once its menu shows, the item chosen once the menus have gone.
     void drawPalette(const std::string& letter) {
         focus(main);
-        key("keydown alt key o keyup alt");
-        key("sleep 0.3 key d sleep 0.3 key " + letter + " sleep 0.3");
+        ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key o keyup alt", 1) && xdotoolThenTopLevels("key d", 1) &&
+                    xdotoolThenTopLevels("key " + letter, -2))
+            << "Objects > Draw Palette > " << letter;
     }
-    void click(int x, int y) { key("mousemove " + at(x, y) + " click 1 sleep 0.3"); }
+    // The program takes the clicks and keys in their order; a step waits
+    // only where the test reads what it shows.
+    void click(int x, int y) { key("mousemove " + at(x, y) + " click 1"); }
+    // Whether selection handles show on the canvas (they are pure blue).
+    bool handlesShown() {
+        const std::vector<unsigned long> px = pixelsOf(canvas);
+        return std::count(px.begin(), px.end(), 0x0000FFul) > 0;
+    }
+    bool handleAt(int x, int y) { return screenPixelsOf(Rect{canvas.x + x, canvas.y + y, 1, 1}) == std::vector{0x0000FFul}; }
     // Opens the editor of the line's row `name` and picks the entry `downs`
     // (one or more) below the current one.
     void choose(const PropertyRows& rows, const std::string& name, int downs) {
@@ -48,7 +59,7 @@ class AuthorLines : public CanvasAuthorSession {
                                                        "Line Width"};
         std::string keys = "key Down";
         for (int i = 1; i < downs; ++i)
-            keys += " sleep 0.1 key Down";
+            keys += " Down";
         chooseInRow(rows.box, rows.middleOf(shown, name), keys);
     }
 };
@@ -61,7 +72,7 @@ TEST_F(AuthorLines, DrawStyleNudgeUndoCopyPasteAndMake) {
     // A line from (100, 100) to (300, 200), then selected.
     drawPalette("l");
     key("mousemove " + at(100, 100) + " mousedown 1 mousemove " + at(200, 150) + " mousemove " +
-        at(300, 200) + " mouseup 1 sleep 0.3");
+        at(300, 200) + " mouseup 1");
     drawPalette("s");
     click(200, 150);
 
@@ -71,34 +82,37 @@ TEST_F(AuthorLines, DrawStyleNudgeUndoCopyPasteAndMake) {
     key("key F10");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
-    const auto listed = listInPropertyBox(boxId, "Line 1", "key Escape sleep 0.3");
+    const auto listed = listInPropertyBox(boxId, "Line 1", "key Escape");
     ASSERT_TRUE(listed.has_value()) << runCommand("xdotool getwindowname " + boxId);
     const auto rows = measurePropertyRows(*listed);
     ASSERT_TRUE(rows.has_value());
     choose(*rows, "Arrow", 3);
     choose(*rows, "Line Style", 1);
     focus(boxId);
-    key("key Escape sleep 0.3");
+    key("key Escape");
 
     // Three nudges, taken back at once.
     focus(main);
     click(200, 150);
-    key("key Right Right Right sleep 0.3 key ctrl+z sleep 0.3");
+    key("key Right Right Right ctrl+z");
 
     // A polyline: two clicks, then a double-click.
     drawPalette("p");
     click(400, 300);
     click(500, 360);
-    key("mousemove " + at(600, 300) + " click --repeat 2 --delay 80 1 sleep 0.3");
+    key("mousemove " + at(600, 300) + " click --repeat 2 --delay 80 1");
 
     // The line copied and pasted twice.
     drawPalette("s");
     click(200, 150);
-    key("key ctrl+Insert sleep 0.3 key shift+Insert sleep 0.3 key shift+Insert sleep 0.3");
+    key("key ctrl+Insert shift+Insert shift+Insert");
+    // The second paste selected: the handle at its first end, five pixels on.
+    ASSERT_TRUE(waitUntil([&] { return handleAt(105, 105); }, 10000)) << "the pastes do not show";
 
     // A click on empty canvas (inside its visible part): nothing selected,
     // so the canvas shows what a player would.
     click(800, 400);
+    ASSERT_TRUE(waitUntil([&] { return !handlesShown(); }, 10000)) << "the selection stays";
     const std::vector<unsigned long> before = pixelsOf(canvas);
     ASSERT_FALSE(before.empty());
 

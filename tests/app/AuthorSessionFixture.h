@@ -2,15 +2,18 @@
 // private X server, a fresh HOME and the program as a child process.
 #pragma once
 
+#include "store/DatRecords.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -94,6 +97,76 @@ inline std::string propertyBoxBeside(const std::string& mainWindow, int ms = 100
     return box;
 }
 
+// How often `what` occurs in `text` (trace lines in a program's standard
+// error).
+inline size_t timesIn(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// The windows shown at the top of the screen, the root among them: menus,
+// dropped-down lists and dialogs come and go there.
+inline int topLevelsShown() {
+    const std::string ids = runCommand("xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null");
+    return int(std::count(ids.begin(), ids.end(), '\n'));
+}
+
+// Waits until `count` top-level windows show.
+inline bool topLevelsBecome(int count, int ms = 10000) {
+    return waitUntil([&] { return topLevelsShown() == count; }, ms);
+}
+
+// Runs xdotool with `args` and waits until the top-level windows shown
+// change by `change` (a menu or list opened, +1; closed, -1).
+inline bool xdotoolThenTopLevels(const std::string& args, int change, int ms = 10000) {
+    const int before = topLevelsShown();
+    runCommand("xdotool " + args);
+    return topLevelsBecome(before + change, ms);
+}
+
+// The frames a recording has written to its working frame file so far (it
+// writes unbuffered): whole frame records, and those of the author's
+// actions among them.
+struct FramesOnDisk {
+    int count = 0, actions = 0;
+};
+
+inline FramesOnDisk framesOnDisk(const std::string& dat) {
+    FramesOnDisk seen;
+    std::ifstream in(dat, std::ios::binary);
+    if (!in)
+        return seen;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    std::streamoff at = std::streamoff(SDatMainHeader::SIZE);
+    uint8_t bytes[SDatFrameHeader::SIZE];
+    while (at + std::streamoff(SDatFrameHeader::SIZE) <= size) {
+        in.seekg(at);
+        if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes))
+            break;
+        const SDatFrameHeader h = SDatFrameHeader::fromBytes(bytes);
+        if (h.recordSize < SDatFrameHeader::SIZE || at + std::streamoff(h.recordSize) > size)
+            break;
+        at += h.recordSize;
+        ++seen.count;
+        seen.actions += h.frameState == FRAME_STATE_ACTION;
+    }
+    return seen;
+}
+
+// Waits until the working frame file holds at least `count` frames, and
+// `actions` of the author's actions among them.
+inline bool framesWritten(const std::string& dat, int count, int actions = 0, int ms = 20000) {
+    return waitUntil(
+        [&] {
+            const FramesOnDisk f = framesOnDisk(dat);
+            return f.count >= count && f.actions >= actions;
+        },
+        ms);
+}
+
 // Alt+C pressed while the window is still settling can be lost: press again
 // until the recording starts.
 inline bool pressUntilRecording(Process& p, const std::string& mainWindow) {
@@ -110,6 +183,8 @@ class AuthorSession : public XvfbTest {
   protected:
     TempDir root;
     std::string home() const { return root.file("home"); }
+    // The working frame file of a new project.
+    std::string workingFile() const { return home() + "/zedaro/Untitled.dat"; }
     ProcessOptions options(std::vector<std::string> args = {}) const {
         ProcessOptions o;
         o.env["HOME"] = home();
@@ -133,8 +208,9 @@ class AuthorSession : public XvfbTest {
     bool startRecording(Process& p) { return pressUntilRecording(p, mainWindow()); }
     // Starts the program and appends a frame (F5); sets its main window and
     // canvas. An F5 pressed while the window is still settling can be lost:
-    // with `shown`, F5 is pressed again while shown(canvas) is false. False
-    // when the window, the canvas or the frame does not show.
+    // F5 is pressed again while the canvas, or with `shown` shown(canvas),
+    // does not show. False when the window, the canvas or the frame does not
+    // show.
     bool startWithAFrame(Process& p, std::string& mainWindowId, Rect& canvas,
                          const std::function<bool(const Rect&)>& shown = {}) {
         if (!p.start(velmoraBinary(), options()))
@@ -144,12 +220,15 @@ class AuthorSession : public XvfbTest {
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
             focus(mainWindowId);
-            runCommand("xdotool key F5 sleep 1");
-            const auto c = holderCanvasOf(mainWindowId);
-            if (!c)
-                continue;
-            canvas = *c;
-            if (!shown || waitUntil([&] { return shown(canvas); }, 5000))
+            runCommand("xdotool key F5");
+            if (waitUntil(
+                    [&] {
+                        const auto c = holderCanvasOf(mainWindowId);
+                        if (c)
+                            canvas = *c;
+                        return c && (!shown || shown(canvas));
+                    },
+                    8000))
                 return true;
         }
         return false;
@@ -160,9 +239,9 @@ class AuthorSession : public XvfbTest {
         focus(mainWindow);
         runCommand("xdotool key ctrl+m");
         const std::string vlm = home() + "/zedaro/Untitled.vlm";
+        // The make writes a part file and renames it whole.
         if (!waitUntil([&] { return fileExists(vlm); }, 15000))
             return {};
-        runCommand("sleep 0.5");
         return vlm;
     }
     // Lists an object in the property box: clicks the box's chooser, presses
@@ -176,8 +255,11 @@ class AuthorSession : public XvfbTest {
                 return std::nullopt;
             // The chooser's arrow: the chooser starts 3 pixels below the
             // box's top whatever its font, and no font makes it lower than 8.
-            runCommand("xdotool mousemove " + std::to_string(place->x + place->w - 14) + " " +
-                       std::to_string(place->y + 11) + " click 1 sleep 0.5 " + keys);
+            // Its list drops down before the keys.
+            xdotoolThenTopLevels("mousemove " + std::to_string(place->x + place->w - 14) + " " +
+                                     std::to_string(place->y + 11) + " click 1",
+                                 1, 5000);
+            runCommand("xdotool " + keys);
             if (waitUntil(
                     [&] {
                         return trim(runCommand("xdotool getwindowname " + boxId)) ==
@@ -224,18 +306,25 @@ class AuthorSession : public XvfbTest {
         writeFile(copy, readFile(made));
         return startOn(p, copy, mainWindowId, canvas) ? copy : std::string();
     }
-    // Makes the file the program was started on again (Ctrl+M) once the
-    // frame has settled; false when the file is not written within fifteen
-    // seconds.
+    // Makes the file the program was started on again (Ctrl+M) once its open
+    // has ended (its working frame file is in place); false when the file is
+    // not written within fifteen seconds. A Ctrl+M in the last steps of the
+    // open is refused: it is pressed again then.
     bool makeAgain(const std::string& mainWindow, const std::string& path) {
         const auto madeAt = std::filesystem::last_write_time(path);
-        runCommand("sleep 1.2");
-        focus(mainWindow);
-        runCommand("xdotool key ctrl+m");
-        if (!waitUntil([&] { return std::filesystem::last_write_time(path) != madeAt; }, 15000))
+        const std::string dat = path.substr(0, path.size() - 4) + ".dat";
+        if (!waitUntil([&] { return fileExists(dat) && !fileExists(dat + ".part"); }, 15000))
             return false;
-        runCommand("sleep 0.5");
-        return true;
+        const auto made = [&] {
+            return std::filesystem::last_write_time(path) != madeAt && !fileExists(path + ".part");
+        };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            focus(mainWindow);
+            runCommand("xdotool key ctrl+m");
+            if (waitUntil([&] { return made() || fileExists(path + ".part"); }, 8000))
+                return waitUntil(made, 15000);
+        }
+        return false;
     }
     // Starts velmora, records for a moment, stops (Alt+X) and waits for the
     // canvas; sets the main window and the canvas. False when a step failed
@@ -243,7 +332,9 @@ class AuthorSession : public XvfbTest {
     bool recordAFewFrames(Process& p, std::string& mainWindowId, Rect& canvas) {
         if (!p.start(velmoraBinary(), options()) || mainWindow().empty() || !startRecording(p))
             return false;
-        runCommand("sleep 1.2");
+        // The first frame and two of the timer's.
+        if (!framesWritten(workingFile(), 3))
+            return false;
         runCommand("xdotool keydown alt key x keyup alt");
         if (!p.waitForErr("m_dwFrameCount == ", 10000))
             return false;

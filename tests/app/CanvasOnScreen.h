@@ -14,9 +14,12 @@ inline void xdotool(const std::string& keys) {
 }
 
 // Objects > Edit Palette > the tool of the key (b bitmap, h hyperlink,
-// i instruction box, t text field, v validation field).
-inline void choosePaletteTool(const std::string& key) {
-    xdotool("keydown alt key o keyup alt sleep 0.3 key e sleep 0.3 key " + key + " sleep 0.3");
+// i instruction box, t text field, v validation field): each key once the
+// menu it goes to shows, and the tool is chosen once the menus have gone.
+// False when a menu did not come or go.
+inline bool choosePaletteTool(const std::string& key) {
+    return xdotoolThenTopLevels("keydown alt key o keyup alt", 1) && xdotoolThenTopLevels("key e", 1) &&
+           xdotoolThenTopLevels("key " + key, -2);
 }
 
 // A point of a window as xdotool takes it.
@@ -33,11 +36,12 @@ struct CanvasPt {
     int x, y;
 };
 
-// A left-button drag on the canvas, with a stop half way.
+// A left-button drag on the canvas, with a stop half way. The program takes
+// the pointer's events in their order: what follows waits for what it shows.
 inline void dragOnCanvas(const Rect& canvas, CanvasPt from, CanvasPt to) {
-    xdotool("mousemove " + canvasPoint(canvas, from.x, from.y) + " mousedown 1 sleep 0.2 mousemove " +
-            canvasPoint(canvas, (from.x + to.x) / 2, (from.y + to.y) / 2) + " sleep 0.2 mousemove " +
-            canvasPoint(canvas, to.x, to.y) + " sleep 0.2 mouseup 1 sleep 0.4");
+    xdotool("mousemove " + canvasPoint(canvas, from.x, from.y) + " mousedown 1 mousemove " +
+            canvasPoint(canvas, (from.x + to.x) / 2, (from.y + to.y) / 2) + " mousemove " +
+            canvasPoint(canvas, to.x, to.y) + " mouseup 1");
 }
 
 class CanvasAuthorSession : public AuthorSession {

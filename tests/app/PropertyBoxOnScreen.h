@@ -61,15 +61,30 @@ struct PropertyRows {
 };
 
 namespace rows {
-// Clicks the name cell at `y` (box coordinates) and gives the selected row.
+// Whether the band holds the row at `y`.
+inline bool covers(const RowBand& band, int y) {
+    return band.found() && band.top - 2 <= y && y <= band.bottom + 2;
+}
+// Clicks the name cell at `y` (box coordinates) and gives the selected row
+// once it is the row at `y`; as it is when no row there takes the click.
 inline RowBand clickName(const Rect& box, int y) {
-    runCommand("xdotool mousemove " + std::to_string(box.x + 60) + " " + std::to_string(box.y + y) +
-               " click 1 sleep 0.3");
+    runCommand("xdotool mousemove " + std::to_string(box.x + 60) + " " + std::to_string(box.y + y) + " click 1");
     RowBand band;
-    waitUntil([&] { return (band = selectedRow(box)).found(); }, 1500);
+    waitUntil([&] { return covers(band = selectedRow(box), y); }, 3000);
     return band;
 }
 } // namespace rows
+
+// The top of the box's list above the row at `y` (box coordinates): the
+// list's white page runs up to its frame in the column left of the tree's
+// branches, where nothing is drawn on it.
+inline int listTopAbove(const Rect& box, int y) {
+    const std::vector<unsigned long> column = screenPixelsOf(Rect{box.x + 8, box.y, 1, y + 1});
+    int top = int(column.size()) - 1;
+    while (top > 0 && column[size_t(top - 1)] == 0xFFFFFFul)
+        --top;
+    return top;
+}
 
 // Measures the list of the box at `box` once its rows show; none when no
 // row can be selected. The list must show its first row at the top (as it
@@ -90,16 +105,13 @@ inline std::optional<PropertyRows> measurePropertyRows(const Rect& box) {
     if (!next.found() || next.middle() == some.middle())
         return std::nullopt;
     PropertyRows shown{box, std::min(some.middle(), next.middle()), std::abs(next.middle() - some.middle())};
-    // Up to the first row: a click above it selects nothing new.
-    for (;;) {
-        const int above = shown.firstMiddle - shown.height;
-        if (above <= 0)
-            break;
-        const RowBand band = rows::clickName(box, above);
-        if (!band.found() || std::abs(band.middle() - above) > 2)
-            break;
-        shown.firstMiddle = band.middle();
-    }
+    // Up to the first row: as many rows as fit between the list's top and
+    // the row measured, then a click that selects it.
+    const int top = listTopAbove(box, shown.firstMiddle);
+    while (shown.firstMiddle - shown.height - shown.height / 2 >= top - 2)
+        shown.firstMiddle -= shown.height;
+    if (!rows::covers(rows::clickName(box, shown.firstMiddle), shown.firstMiddle))
+        return std::nullopt;
     return shown;
 }
 
@@ -119,7 +131,11 @@ inline std::vector<std::string> withCollapsed(std::vector<std::string> shown, co
 // scrolling then, whatever the font makes of the rows' height.
 inline void collapseGroup(const Rect& box, int rowY) {
     rows::clickName(box, rowY);
-    runCommand("xdotool key Left sleep 0.4");
+    // The group's arrow and the rows below it change.
+    const Rect below{box.x + 2, box.y + rowY - 4, box.w - 4, std::min(120, box.h - rowY)};
+    const std::vector<unsigned long> before = screenPixelsOf(below);
+    runCommand("xdotool key Left");
+    waitUntil([&] { return screenPixelsOf(below) != before; }, 5000);
 }
 
 // The x of a selected row's button ("..." or a list's arrow) in box
@@ -129,11 +145,13 @@ inline int rowButtonX(const Rect& box) {
 }
 
 // Opens the editor of the row whose middle is at `rowY` (box coordinates),
-// presses the keys in its list, then Return.
+// presses the keys in its list, then Return. The editor shows while the
+// click on the row is handled, before the click on its button; the keys
+// go to the list once it shows, and the choice is made once it has gone.
 inline void chooseInRow(const Rect& box, int rowY, const std::string& keys) {
-    runCommand("xdotool mousemove " + windowPoint(box, 180, rowY) + " click 1 sleep 0.6");
-    runCommand("xdotool mousemove " + windowPoint(box, rowButtonX(box), rowY) + " click 1 sleep 0.6");
-    runCommand("xdotool " + keys + " sleep 0.1 key Return sleep 0.6");
+    runCommand("xdotool mousemove " + windowPoint(box, 180, rowY) + " click 1");
+    if (xdotoolThenTopLevels("mousemove " + windowPoint(box, rowButtonX(box), rowY) + " click 1", 1))
+        xdotoolThenTopLevels(keys + " key Return", -1);
 }
 
 // Opens a listed validation field's "Validation String Dialog" from its
@@ -165,8 +183,10 @@ inline std::string openValidationStringDialog(const Rect& box) {
     // With Appearance collapsed the last rows show without scrolling.
     collapseGroup(rows->box, rows->middleOf(shown, "Appearance"));
     const int rowY = rows->middleOf(withCollapsed(shown, "Appearance", "Geometry"), "Validation String");
-    runCommand("xdotool mousemove " + windowPoint(rows->box, 60, rowY) + " click 1 sleep 0.6 mousemove " +
-               windowPoint(rows->box, rowButtonX(rows->box), rowY) + " click 1 sleep 0.8");
+    // The row's editor shows while its click is handled, before the click on
+    // its button.
+    runCommand("xdotool mousemove " + windowPoint(rows->box, 60, rowY) + " click 1 mousemove " +
+               windowPoint(rows->box, rowButtonX(rows->box), rowY) + " click 1");
     std::string dialogId;
     waitUntil(
         [&] {
