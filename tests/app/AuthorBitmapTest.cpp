@@ -102,11 +102,40 @@ struct BitmapAuthor {
 
     void key(const std::string& keys) { xdotool(keys); }
     std::string at(int x, int y) const { return canvasPoint(canvas, x, y); }
-    // Scrolls the view until the canvas's bottom-right corner shows.
+    // Scrolls the view until the canvas's bottom-right corner shows: the
+    // canvas ends where the view's window ends.
     void scrollToBottomRight() {
-        key("mousemove " + at(100, 300) +
-            " click --repeat 30 --delay 20 5 click --repeat 30 --delay 20 7 sleep 0.5");
-        canvas = *holderCanvasOf(main);
+        key("mousemove " + at(100, 300) + " click --repeat 30 --delay 1 5 click --repeat 30 --delay 1 7");
+        waitUntil(
+            [&] {
+                const auto c = holderCanvasOf(main);
+                const auto view = viewOfCanvas();
+                if (c)
+                    canvas = *c;
+                return c && view && c->x + c->w == view->x + view->w && c->y + c->h == view->y + view->h;
+            },
+            10000);
+    }
+    // The window of the view the canvas scrolls in: its parent.
+    std::optional<Rect> viewOfCanvas() const {
+        std::istringstream in(runCommand("xwininfo -tree -id " + main + " 2>/dev/null"));
+        std::string line;
+        std::vector<std::pair<size_t, Rect>> parents;
+        while (std::getline(in, line)) {
+            const auto at = line.find(')');
+            const size_t depth = line.find_first_not_of(' ');
+            Rect r;
+            int relX = 0, relY = 0;
+            if (at == std::string::npos || std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w, &r.h,
+                                                       &relX, &relY, &r.x, &r.y) != 6)
+                continue;
+            while (!parents.empty() && parents.back().first >= depth)
+                parents.pop_back();
+            if (r.w == 1024 && r.h == 768)
+                return parents.empty() ? std::nullopt : std::optional<Rect>(parents.back().second);
+            parents.emplace_back(depth, r);
+        }
+        return std::nullopt;
     }
     // The 50 x 50 pixels of a bitmap at the canvas's bottom right.
     std::vector<unsigned long> bitmapPixels() {
@@ -121,8 +150,7 @@ struct BitmapAuthor {
     // The pixels of the rows Align, Image File and Stretch, none of them
     // selected.
     std::vector<unsigned long> appearanceRows(const PropertyRows& rows) {
-        key("mousemove " + windowPoint(rows.box, 60, rows.middleOf(shown, "Geometry")) +
-            " click 1 sleep 0.6");
+        rows::clickName(rows.box, rows.middleOf(shown, "Geometry"));
         const int top = rows.middleOf(shown, "Align") - rows.height / 2;
         return screenPixelsOf(Rect{rows.box.x + 45, rows.box.y + top, rows.box.w - 90, 3 * rows.height});
     }
@@ -159,18 +187,19 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     focus(main);
     choosePaletteTool("b");
     dragOnCanvas(canvas, {200, 150}, {400, 300});
-    key("mousemove " + at(300, 220) + " click 3 sleep 0.6");
+    key("mousemove " + at(300, 220) + " click 3");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
-    const auto listed = listInPropertyBox(boxId, "Bitmap Object 1", "key Escape sleep 0.3");
+    const auto listed = listInPropertyBox(boxId, "Bitmap Object 1", "key Escape");
     ASSERT_TRUE(listed.has_value()) << runCommand("xdotool getwindowname " + boxId);
     const auto rows = measurePropertyRows(*listed);
     ASSERT_TRUE(rows.has_value());
     const Rect box = rows->box;
-    // Image File: "..." opens the media library.
+    // Image File: "..." opens the media library. The row's editor shows
+    // while the click on the row is handled, before the click on its button.
     const int imageRow = rows->middleOf(BitmapAuthor::shown, "Image File");
-    key("mousemove " + windowPoint(box, 180, imageRow) + " click 1 sleep 0.6");
-    key("mousemove " + windowPoint(box, rowButtonX(box), imageRow) + " click 1 sleep 1");
+    key("mousemove " + windowPoint(box, 180, imageRow) + " click 1");
+    key("mousemove " + windowPoint(box, rowButtonX(box), imageRow) + " click 1");
     std::string library;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -191,14 +220,34 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
             return (images = selectedRowIn(Rect{lib.x + 100, lib.y, 1, lib.h})).found();
         },
         5000));
-    key("mousemove " + windowPoint(lib, 100, images.middle()) + " click 1 sleep 0.5 key Down sleep 0.5");
-    key("mousemove " + windowPoint(lib, 315, 173) + " click 1 sleep 0.8");
+    // Down once the library has the keyboard; the box's rows once the
+    // library has gone with the image chosen.
+    key("mousemove " + windowPoint(lib, 100, images.middle()) + " click 1");
+    ASSERT_TRUE(waitUntil([&] { return trim(runCommand("xdotool getwindowfocus 2>/dev/null")) == library; }, 10000));
+    const int chosen = int(timesIn(p.err(), "ResourceEditor: chose "));
+    key("key Down mousemove " + windowPoint(lib, 315, 173) + " click 1");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return int(timesIn(p.err(), "ResourceEditor: chose ")) > chosen &&
+                   trim(runCommand("xdotool search --onlyvisible --name '^Resource Editor$' 2>/dev/null")).empty();
+        },
+        10000))
+        << p.err();
     // Align "Bottom Right", three below "[None]"; Stretch "No", one above "Yes".
     chooseInRow(box, rows->middleOf(BitmapAuthor::shown, "Align"), "key Down Down Down");
     chooseInRow(box, rows->middleOf(BitmapAuthor::shown, "Stretch"), "key Up");
     const std::vector<unsigned long> rowsBefore = author.appearanceRows(*rows);
     author.scrollToBottomRight();
-    const std::vector<unsigned long> before = author.bitmapPixels();
+    // Once the bitmap shows its image.
+    std::vector<unsigned long> before;
+    waitUntil(
+        [&] {
+            before = author.bitmapPixels();
+            return before.size() == 2500u && std::all_of(before.begin(), before.end(), [](unsigned long pixel) {
+                       return std::find(std::begin(kColours), std::end(kColours), pixel) != std::end(kColours);
+                   });
+        },
+        10000);
     // The GIF scaled to 50 x 50: every pixel one of its colours.
     ASSERT_EQ(2500u, before.size());
     for (unsigned long pixel : before)
@@ -248,12 +297,12 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
 
     // F10 on the canvas shows the property box.
     focus(main);
-    key("mousemove " + at(700, 500) + " click 1 sleep 0.3 key F10");
+    key("mousemove " + at(700, 500) + " click 1 key F10");
     const std::string shownBox = propertyBoxBeside(main);
     ASSERT_FALSE(shownBox.empty()) << again.err();
     // The chooser lists the frame, then the bitmap.
     const auto listedAgain =
-        listInPropertyBox(shownBox, "Bitmap Object 1", "key Down sleep 0.2 key Return sleep 0.3");
+        listInPropertyBox(shownBox, "Bitmap Object 1", "key Down Return");
     ASSERT_TRUE(listedAgain.has_value()) << runCommand("xdotool getwindowname " + shownBox);
     const auto rowsAgain = measurePropertyRows(*listedAgain);
     ASSERT_TRUE(rowsAgain.has_value());

@@ -43,7 +43,7 @@ TEST_F(AuthorSession, HyperlinkPlacedMadeAndOpenedAgain) {
     focus(main);
     choosePaletteTool("h");
     runCommand("xdotool mousemove " + at(100, 100) + " mousedown 1 mousemove " + at(200, 130) +
-               " mousemove " + at(300, 160) + " mouseup 1 sleep 0.5");
+               " mousemove " + at(300, 160) + " mouseup 1");
     ASSERT_TRUE(waitUntil([&] { return screenPixel(canvas.x + 120, canvas.y + 150) == kBackColor; }, 5000))
         << std::hex << screenPixel(canvas.x + 120, canvas.y + 150);
 

@@ -41,16 +41,18 @@ TEST_F(AuthorSession, InstructionBoxPlacedTypedCaptionedMadeAndOpenedAgain) {
     choosePaletteTool("i");
     dragOnCanvas(canvas, {100, 100}, {400, 250});
 
-    // 3. Into the text, below the title bar.
-    xdotool("sleep 0.1 mousemove " + canvasPoint(canvas, 250, 200) + " click 1 sleep 0.4");
+    // 3. Into the text, below the title bar, once the box's window shows
+    // (the click goes to the window under the pointer).
+    ASSERT_TRUE(objectWindowOver(main, canvas, 250, 200)) << p.err();
+    xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 1");
     xdotool("type --delay 40 'Click Next'");
 
     // 4. A right click on the title bar selects the box and shows the
     // property box; the chooser lists the box's rows.
-    xdotool("sleep 0.3 mousemove " + canvasPoint(canvas, 250, 110) + " click 3 sleep 0.6");
+    xdotool("mousemove " + canvasPoint(canvas, 250, 110) + " click 3");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
-    const auto listed = listInPropertyBox(boxId, "Instruction Box 1", "key Escape sleep 0.3");
+    const auto listed = listInPropertyBox(boxId, "Instruction Box 1", "key Escape");
     ASSERT_TRUE(listed.has_value()) << runCommand("xdotool getwindowname " + boxId);
     const auto rows = measurePropertyRows(*listed);
     ASSERT_TRUE(rows.has_value());
@@ -64,17 +66,26 @@ TEST_F(AuthorSession, InstructionBoxPlacedTypedCaptionedMadeAndOpenedAgain) {
     const std::vector<std::string> collapsed = withCollapsed(rowNames, "Appearance", "Geometry");
     const int captionRow = rows->middleOf(collapsed, "Caption"),
               titleBarRow = rows->middleOf(collapsed, "Title Bar");
-    xdotool("mousemove " + windowPoint(box, 180, captionRow) + " click 1 sleep 0.6 mousemove " +
-            windowPoint(box, 250, captionRow) +
-            " click 1 sleep 0.4 key ctrl+a sleep 0.2 type --delay 40 'Step 1'");
-    xdotool("key Return sleep 0.5");
-    chooseInRow(box, titleBarRow, "key Up sleep 0.1");
+    // The row's editor shows while the click on the row is handled, before
+    // the click into it.
+    xdotool("mousemove " + windowPoint(box, 180, captionRow) + " click 1 mousemove " +
+            windowPoint(box, 250, captionRow) + " click 1 key ctrl+a type --delay 40 'Step 1'");
+    xdotool("key Return");
+    chooseInRow(box, titleBarRow, "key Up");
     focus(boxId);
-    xdotool("key Escape sleep 0.5");
+    xdotool("key Escape");
 
-    // The box as the author leaves it: the text over the whole box.
+    // The box as the author leaves it, once the property box has gone and
+    // the title bar with it: the text over the whole box.
     const Rect inside{canvas.x + 104, canvas.y + 104, 292, 142};
-    const std::vector<unsigned long> before = screenPixelsOf(inside);
+    std::vector<unsigned long> before;
+    waitUntil(
+        [&] {
+            before = screenPixelsOf(inside);
+            return std::count(before.begin(), before.end(), 0x000080ul) == 0 &&
+                   trim(runCommand("xdotool search --onlyvisible --name '^Properties' 2>/dev/null")).empty();
+        },
+        10000);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(0, std::count(before.begin(), before.end(), 0x000080ul)) << "no title bar";
     EXPECT_GT(std::count(before.begin(), before.end(), 0xFFFFFFul), 292 * 100) << "the text's white page";

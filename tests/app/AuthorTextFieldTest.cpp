@@ -16,6 +16,7 @@
 #include "store/VlmRecords.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -45,21 +46,33 @@ TEST_F(AuthorTextField, PlaceMoveResizeUndoTypeAndMake) {
     choosePaletteTool("t");
     dragOnCanvas({100, 100}, {300, 200});
     // With the tool still armed, a click only selects the field and hands
-    // back the selection tool.
-    key("mousemove " + at(200, 150) + " click 1 sleep 0.4");
-    // Its body moved by (50, 30), then its bottom-right handle dragged and
-    // the resize undone.
-    dragOnCanvas({200, 150}, {250, 180});
+    // back the selection tool; the click goes to the window under the
+    // pointer, the field's once it shows.
+    ASSERT_TRUE(objectWindowOver(main, canvas, 200, 150)) << p.err();
+    key("mousemove " + at(200, 150) + " click 1");
+    // Its body moved by (50, 30), pressed away from the click (two presses at
+    // one point make a double-click); then its bottom-right handle dragged,
+    // once the field's window has moved, and the resize undone.
+    dragOnCanvas({210, 150}, {260, 180});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const Rect& r : objectWindowsOn(main))
+                if (std::abs(r.x - canvas.x - 150) <= 8 && std::abs(r.y - canvas.y - 130) <= 8)
+                    return true;
+            return false;
+        },
+        10000))
+        << p.err();
     dragOnCanvas({350, 230}, {400, 270});
     focus(main);
-    key("keydown alt key e keyup alt sleep 0.3 key u sleep 0.4");
-    // Typed into, then made.
-    key("mousemove " + at(250, 180) + " click 1 sleep 0.4");
+    ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key e keyup alt", 1) && xdotoolThenTopLevels("key u", -1));
+    // Typed into, then made (the make writes a part file and renames it
+    // whole).
+    key("mousemove " + at(250, 180) + " click 1");
     key("type --delay 40 'Hello {world}'");
-    key("sleep 0.3 key ctrl+m");
+    key("key ctrl+m");
     const std::string vlm = home() + "/zedaro/Untitled.vlm";
     ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
-    runCommand("sleep 0.5");
 
     const auto frames = objectsOf(vlm);
     const auto fields = textFields(frames);

@@ -4,8 +4,11 @@
 
 #include "AuthorSessionFixture.h"
 
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -42,6 +45,48 @@ inline void dragOnCanvas(const Rect& canvas, CanvasPt from, CanvasPt to) {
     xdotool("mousemove " + canvasPoint(canvas, from.x, from.y) + " mousedown 1 mousemove " +
             canvasPoint(canvas, (from.x + to.x) / 2, (from.y + to.y) / 2) + " mousemove " +
             canvasPoint(canvas, to.x, to.y) + " mouseup 1");
+}
+
+// The windows of the objects on the canvas (their in-place frames are
+// windows of their own) that show: their places on the screen.
+inline std::vector<Rect> objectWindowsOn(const std::string& mainWindow) {
+    std::vector<Rect> found;
+    const std::string shown = " " + runCommand("xdotool search --onlyvisible --name '' 2>/dev/null | tr '\\n' ' '");
+    std::istringstream in(runCommand("xwininfo -tree -id " + mainWindow + " 2>/dev/null"));
+    std::string line;
+    size_t canvasDepth = std::string::npos;
+    while (std::getline(in, line)) {
+        const auto at = line.find(')');
+        const size_t depth = line.find_first_not_of(' ');
+        Rect r;
+        int relX = 0, relY = 0;
+        unsigned long id = 0;
+        if (at == std::string::npos || std::sscanf(line.c_str(), " %lx", &id) != 1 ||
+            std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w, &r.h, &relX, &relY, &r.x, &r.y) != 6)
+            continue;
+        if (canvasDepth != std::string::npos && depth <= canvasDepth)
+            break;
+        if (canvasDepth == std::string::npos) {
+            if (r.w == 1024 && r.h == 768)
+                canvasDepth = depth;
+        } else if (shown.find(" " + std::to_string(id) + " ") != std::string::npos) {
+            found.push_back(r);
+        }
+    }
+    return found;
+}
+
+// Waits until an object's window shows over the canvas point; false when
+// none does within the time.
+inline bool objectWindowOver(const std::string& mainWindow, const Rect& canvas, int x, int y, int ms = 10000) {
+    return waitUntil(
+        [&] {
+            for (const Rect& r : objectWindowsOn(mainWindow))
+                if (canvas.x + x >= r.x && canvas.x + x < r.x + r.w && canvas.y + y >= r.y && canvas.y + y < r.y + r.h)
+                    return true;
+            return false;
+        },
+        ms);
 }
 
 class CanvasAuthorSession : public AuthorSession {

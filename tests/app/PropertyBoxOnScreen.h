@@ -98,10 +98,12 @@ inline std::optional<PropertyRows> measurePropertyRows(const Rect& box) {
             break;
     if (!some.found())
         return std::nullopt;
-    // The height: the next row down, or up when this is the last.
-    RowBand next = rows::clickName(box, some.bottom + 3);
+    // The height: the next row down, or up when this is the last; clicked
+    // in its middle, too far from the last click to make a double-click.
+    const int half = (some.bottom - some.top) / 2 + 1;
+    RowBand next = rows::clickName(box, some.bottom + half);
     if (!next.found() || next.middle() <= some.middle())
-        next = rows::clickName(box, some.top - 3);
+        next = rows::clickName(box, some.top - half);
     if (!next.found() || next.middle() == some.middle())
         return std::nullopt;
     PropertyRows shown{box, std::min(some.middle(), next.middle()), std::abs(next.middle() - some.middle())};
@@ -130,7 +132,10 @@ inline std::vector<std::string> withCollapsed(std::vector<std::string> shown, co
 // click on its name, then Left. Rows further down the list need no
 // scrolling then, whatever the font makes of the rows' height.
 inline void collapseGroup(const Rect& box, int rowY) {
-    rows::clickName(box, rowY);
+    // A row selected by the last click is not clicked again: two clicks
+    // make a double-click, which folds the group.
+    if (!rows::covers(selectedRow(box), rowY))
+        rows::clickName(box, rowY);
     // The group's arrow and the rows below it change.
     const Rect below{box.x + 2, box.y + rowY - 4, box.w - 4, std::min(120, box.h - rowY)};
     const std::vector<unsigned long> before = screenPixelsOf(below);
