@@ -26,12 +26,16 @@ TEST_F(AuthorSession, RecordStopMakeAndOpenAgain) {
     std::string w = mainWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << "the recording starts: " << p.err();
-    runCommand("sleep 1.2; xdotool mousemove 300 200 click 1; sleep 0.6; xdotool keydown shift key a keyup "
-               "shift; sleep 0.6");
+    // Each step once the frames before it are written.
+    const std::string dat = workingFile();
+    ASSERT_TRUE(framesWritten(dat, 3)) << "the first frame and two of the timer's";
+    runCommand("xdotool mousemove 300 200 click 1");
+    ASSERT_TRUE(framesWritten(dat, 4, 1)) << "the click's frame";
+    runCommand("xdotool keydown shift key a keyup shift");
+    ASSERT_TRUE(framesWritten(dat, 5, 2)) << "the key's frame";
     runCommand("xdotool keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
 
-    const std::string dat = home() + "/zedaro/Untitled.dat";
     std::string bytes = readFile(dat);
     ASSERT_GE(bytes.size(), 48u);
     SDatMainHeader h = SDatMainHeader::fromBytes(reinterpret_cast<const uint8_t*>(bytes.data()));
@@ -43,8 +47,8 @@ TEST_F(AuthorSession, RecordStopMakeAndOpenAgain) {
     focus(w);
     runCommand("xdotool key ctrl+m");
     const std::string vlm = home() + "/zedaro/Untitled.vlm";
+    // The make writes a part file and renames it whole.
     ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
-    runCommand("sleep 0.5");
     focus(mainWindow());
     runCommand("xdotool key ctrl+q");
     auto status = p.wait(10000);
@@ -69,9 +73,10 @@ TEST_F(AuthorSession, ExitWithFramesAsksAndCancelKeepsTheProject) {
     std::string w = mainWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << p.err();
-    runCommand("sleep 1.2; xdotool keydown alt key x keyup alt");
+    const std::string dat = workingFile();
+    ASSERT_TRUE(framesWritten(dat, 3)) << "the first frame and two of the timer's";
+    runCommand("xdotool keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
-    const std::string dat = home() + "/zedaro/Untitled.dat";
     ASSERT_TRUE(fileExists(dat));
 
     auto promptWindow = [&] {
@@ -91,13 +96,17 @@ TEST_F(AuthorSession, ExitWithFramesAsksAndCancelKeepsTheProject) {
     ASSERT_FALSE(box.empty()) << "Exit with frames asks \"Save Frames?\"";
     focus(box);
     runCommand("xdotool key Escape");
-    EXPECT_FALSE(p.wait(1500).has_value()) << "Cancel keeps the program running";
-    EXPECT_TRUE(fileExists(dat)) << "and the frames";
+    ASSERT_TRUE(waitUntil(
+        [&] { return trim(runCommand("xdotool search --name '^Velmora 1.0$' 2>/dev/null")).empty(); }, 10000))
+        << "Cancel closes the box";
 
+    // Cancel keeps the program running: it asks again.
     focus(mainWindow());
     runCommand("xdotool key ctrl+q");
     box = promptWindow();
-    ASSERT_FALSE(box.empty());
+    ASSERT_FALSE(box.empty()) << "Cancel keeps the program running";
+    EXPECT_TRUE(p.running());
+    EXPECT_TRUE(fileExists(dat)) << "and the frames";
     focus(box);
     runCommand("xdotool keydown alt key n keyup alt");
     auto status = p.wait(10000);
@@ -171,7 +180,11 @@ long pixelsOtherThan(Display* dpy, const ScreenRect& r, unsigned long rgb) {
 // object's colour; stepping back shows the first one so, and the make runs.
 TEST_F(AuthorSession, AppendedFramesShowTheirFrameColourAndMake) {
     Process p;
-    ASSERT_TRUE(p.start(velmoraBinary(), options()));
+    // Each frame change ends with a trace line.
+    ProcessOptions o = options();
+    o.env["QT_LOGGING_RULES"] = "velmora.canvas.frames.debug=true";
+    const std::string changed = "Frame change end";
+    ASSERT_TRUE(p.start(velmoraBinary(), o));
     std::string w = mainWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     Display* dpy = XOpenDisplay(xvfb().display().c_str());
@@ -183,7 +196,12 @@ TEST_F(AuthorSession, AppendedFramesShowTheirFrameColourAndMake) {
     // again until the canvas shows a blank frame (any appended frame does).
     for (int attempt = 0; attempt < 3 && other != 0; ++attempt) {
         focus(w);
-        runCommand("xdotool key F5; sleep 0.5; xdotool key F5; sleep 0.5; xdotool key ctrl+Left");
+        // Each key once the frame change of the one before has ended.
+        for (const char* key : {"F5", "F5", "ctrl+Left"}) {
+            const size_t changes = timesIn(p.err(), changed);
+            runCommand(std::string("xdotool key ") + key);
+            waitUntil([&] { return timesIn(p.err(), changed) > changes; }, 5000);
+        }
         waitUntil(
             [&] {
                 canvas = visibleCanvas(dpy, Window(std::stoul(w)), 1024, 768);
@@ -275,7 +293,12 @@ TEST(LostServer, DuringARecordingEndsTheProgramOnceAndKeepsTheFrames) {
         15000);
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(pressUntilRecording(p, w)) << "the recording starts: " << p.err();
-    runCommand("sleep 1.2; xdotool mousemove 300 200 click 1; sleep 0.3");
+    // The click once the first frame and two of the timer's are written; the
+    // server goes once the click's frame is.
+    const std::string dat = home + "/zedaro/Untitled.dat";
+    ASSERT_TRUE(framesWritten(dat, 3)) << p.err();
+    runCommand("xdotool mousemove 300 200 click 1");
+    ASSERT_TRUE(framesWritten(dat, 4, 1)) << p.err();
 
     server.reset();
     const auto status = p.wait(15000);
@@ -283,7 +306,7 @@ TEST(LostServer, DuringARecordingEndsTheProgramOnceAndKeepsTheFrames) {
     EXPECT_EQ(*status, 1) << p.err();
     EXPECT_NE(p.err().find("X connection to"), std::string::npos) << p.err();
 
-    const std::string bytes = readFile(home + "/zedaro/Untitled.dat");
+    const std::string bytes = readFile(dat);
     ASSERT_GE(bytes.size(), SDatMainHeader::SIZE);
     const SDatMainHeader h = SDatMainHeader::fromBytes(reinterpret_cast<const uint8_t*>(bytes.data()));
     const WholeFrames frames = wholeFrames(bytes);

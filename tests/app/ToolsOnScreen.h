@@ -88,9 +88,11 @@ class ToolsOnScreenTest : public HolderInMainWindowTest {
         ASSERT_NE(holder, nullptr);
         beforeShow();
         w->show();
-        ASSERT_TRUE(serveUntil(
-            [&] { return w->windowHandle() && w->windowHandle()->isExposed() && holder->isVisible(); }));
-        serveFor(300);
+        // The holder is a window of its own: shown once X has exposed it.
+        ASSERT_TRUE(serveUntil([&] {
+            return w->windowHandle() && w->windowHandle()->isExposed() && holder->isVisible() &&
+                   holder->windowHandle() && holder->windowHandle()->isExposed();
+        }));
         mouse = std::make_unique<MouseEventCount>(holder);
     }
     // Runs before the window shows (a window manager starts here).
@@ -105,8 +107,10 @@ class ToolsOnScreenTest : public HolderInMainWindowTest {
         const QPoint g = holder->mapToGlobal(p);
         return std::to_string(g.x()) + " " + std::to_string(g.y());
     }
-    // xdotool with the arguments; then the events it made are served.
-    void xdotool(const std::string& args, int settleMs = 300) {
+    // xdotool with the arguments; then the events that have come are
+    // served, and for `settleMs` more. The callers wait for what the events
+    // do.
+    void xdotool(const std::string& args, int settleMs = 0) {
         testsupport::runCommand("xdotool " + args);
         serveFor(settleMs);
     }
@@ -125,18 +129,23 @@ class ToolsOnScreenTest : public HolderInMainWindowTest {
         xdotool("mousemove " + at(p) + " click --repeat 2 --delay 80 1");
         return serveUntil([&] { return mouse->releases >= releases + 2; });
     }
-    // Clicks the tool bar button named; false when there is none.
+    // Clicks the tool bar button named; false when there is none or it did
+    // not get the click.
     bool clickTool(const QString& name) {
         QToolButton* b = toolButtonNamed(w, name);
         if (!b)
             return false;
+        MouseEventCount button(b);
         clickOnScreen(middleOnScreen(b));
-        return true;
+        return serveUntil([&] { return button.releases > 0; });
     }
-    // A left-button drag on the canvas, with a stop half way.
+    // A left-button drag on the canvas, with a stop half way; done once the
+    // holder has got its release.
     void dragOnCanvas(QPoint from, QPoint to) {
-        xdotool("mousemove " + at(from) + " mousedown 1 sleep 0.1 mousemove " + at((from + to) / 2) +
-                " sleep 0.1 mousemove " + at(to) + " sleep 0.1 mouseup 1");
+        const int releases = mouse->releases;
+        xdotool("mousemove " + at(from) + " mousedown 1 mousemove " + at((from + to) / 2) + " mousemove " + at(to) +
+                " mouseup 1");
+        serveUntil([&] { return mouse->releases > releases; });
     }
 
     std::unique_ptr<MouseEventCount> mouse;
