@@ -126,8 +126,8 @@ struct BitmapAuthor {
             const size_t depth = line.find_first_not_of(' ');
             Rect r;
             int relX = 0, relY = 0;
-            if (at == std::string::npos || std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w, &r.h,
-                                                       &relX, &relY, &r.x, &r.y) != 6)
+            if (at == std::string::npos || std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w,
+                                                       &r.h, &relX, &relY, &r.x, &r.y) != 6)
                 continue;
             while (!parents.empty() && parents.back().first >= depth)
                 parents.pop_back();
@@ -223,13 +223,15 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     // Down once the library has the keyboard; the box's rows once the
     // library has gone with the image chosen.
     key("mousemove " + windowPoint(lib, 100, images.middle()) + " click 1");
-    ASSERT_TRUE(waitUntil([&] { return trim(runCommand("xdotool getwindowfocus 2>/dev/null")) == library; }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return trim(runCommand("xdotool getwindowfocus 2>/dev/null")) == library; }, 10000));
     const int chosen = int(timesIn(p.err(), "ResourceEditor: chose "));
     key("key Down mousemove " + windowPoint(lib, 315, 173) + " click 1");
     ASSERT_TRUE(waitUntil(
         [&] {
             return int(timesIn(p.err(), "ResourceEditor: chose ")) > chosen &&
-                   trim(runCommand("xdotool search --onlyvisible --name '^Resource Editor$' 2>/dev/null")).empty();
+                   trim(runCommand("xdotool search --onlyvisible --name '^Resource Editor$' 2>/dev/null"))
+                       .empty();
         },
         10000))
         << p.err();
@@ -243,8 +245,10 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     waitUntil(
         [&] {
             before = author.bitmapPixels();
-            return before.size() == 2500u && std::all_of(before.begin(), before.end(), [](unsigned long pixel) {
-                       return std::find(std::begin(kColours), std::end(kColours), pixel) != std::end(kColours);
+            return before.size() == 2500u &&
+                   std::all_of(before.begin(), before.end(), [](unsigned long pixel) {
+                       return std::find(std::begin(kColours), std::end(kColours), pixel) !=
+                              std::end(kColours);
                    });
         },
         10000);
@@ -301,8 +305,7 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     const std::string shownBox = propertyBoxBeside(main);
     ASSERT_FALSE(shownBox.empty()) << again.err();
     // The chooser lists the frame, then the bitmap.
-    const auto listedAgain =
-        listInPropertyBox(shownBox, "Bitmap Object 1", "key Down Return");
+    const auto listedAgain = listInPropertyBox(shownBox, "Bitmap Object 1", "key Down Return");
     ASSERT_TRUE(listedAgain.has_value()) << runCommand("xdotool getwindowname " + shownBox);
     const auto rowsAgain = measurePropertyRows(*listedAgain);
     ASSERT_TRUE(rowsAgain.has_value());

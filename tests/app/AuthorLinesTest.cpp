@@ -38,8 +38,8 @@ class AuthorLines : public CanvasAuthorSession {
     // key once its menu shows, the item chosen once the menus have gone.
     void drawPalette(const std::string& letter) {
         focus(main);
-        ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key o keyup alt", 1) && xdotoolThenTopLevels("key d", 1) &&
-                    xdotoolThenTopLevels("key " + letter, -2))
+        ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key o keyup alt", 1) &&
+                    xdotoolThenTopLevels("key d", 1) && xdotoolThenTopLevels("key " + letter, -2))
             << "Objects > Draw Palette > " << letter;
     }
     // The program takes the clicks and keys in their order; a step waits
@@ -50,7 +50,9 @@ class AuthorLines : public CanvasAuthorSession {
         const std::vector<unsigned long> px = pixelsOf(canvas);
         return std::count(px.begin(), px.end(), 0x0000FFul) > 0;
     }
-    bool handleAt(int x, int y) { return screenPixelsOf(Rect{canvas.x + x, canvas.y + y, 1, 1}) == std::vector{0x0000FFul}; }
+    bool handleAt(int x, int y) {
+        return screenPixelsOf(Rect{canvas.x + x, canvas.y + y, 1, 1}) == std::vector{0x0000FFul};
+    }
     // Opens the editor of the line's row `name` and picks the entry `downs`
     // (one or more) below the current one.
     void choose(const PropertyRows& rows, const std::string& name, int downs) {

@@ -16,8 +16,8 @@
 #include "store/VlmRecords.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <zlib.h>

@@ -51,7 +51,8 @@ inline void dragOnCanvas(const Rect& canvas, CanvasPt from, CanvasPt to) {
 // windows of their own) that show: their places on the screen.
 inline std::vector<Rect> objectWindowsOn(const std::string& mainWindow) {
     std::vector<Rect> found;
-    const std::string shown = " " + runCommand("xdotool search --onlyvisible --name '' 2>/dev/null | tr '\\n' ' '");
+    const std::string shown =
+        " " + runCommand("xdotool search --onlyvisible --name '' 2>/dev/null | tr '\\n' ' '");
     std::istringstream in(runCommand("xwininfo -tree -id " + mainWindow + " 2>/dev/null"));
     std::string line;
     size_t canvasDepth = std::string::npos;
@@ -62,7 +63,8 @@ inline std::vector<Rect> objectWindowsOn(const std::string& mainWindow) {
         int relX = 0, relY = 0;
         unsigned long id = 0;
         if (at == std::string::npos || std::sscanf(line.c_str(), " %lx", &id) != 1 ||
-            std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w, &r.h, &relX, &relY, &r.x, &r.y) != 6)
+            std::sscanf(line.c_str() + at + 1, " %dx%d+%d+%d +%d+%d", &r.w, &r.h, &relX, &relY, &r.x, &r.y) !=
+                6)
             continue;
         if (canvasDepth != std::string::npos && depth <= canvasDepth)
             break;
@@ -78,11 +80,13 @@ inline std::vector<Rect> objectWindowsOn(const std::string& mainWindow) {
 
 // Waits until an object's window shows over the canvas point; false when
 // none does within the time.
-inline bool objectWindowOver(const std::string& mainWindow, const Rect& canvas, int x, int y, int ms = 10000) {
+inline bool objectWindowOver(const std::string& mainWindow, const Rect& canvas, int x, int y,
+                             int ms = 10000) {
     return waitUntil(
         [&] {
             for (const Rect& r : objectWindowsOn(mainWindow))
-                if (canvas.x + x >= r.x && canvas.x + x < r.x + r.w && canvas.y + y >= r.y && canvas.y + y < r.y + r.h)
+                if (canvas.x + x >= r.x && canvas.x + x < r.x + r.w && canvas.y + y >= r.y &&
+                    canvas.y + y < r.y + r.h)
                     return true;
             return false;
         },

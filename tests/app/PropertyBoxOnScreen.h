@@ -68,7 +68,8 @@ inline bool covers(const RowBand& band, int y) {
 // Clicks the name cell at `y` (box coordinates) and gives the selected row
 // once it is the row at `y`; as it is when no row there takes the click.
 inline RowBand clickName(const Rect& box, int y) {
-    runCommand("xdotool mousemove " + std::to_string(box.x + 60) + " " + std::to_string(box.y + y) + " click 1");
+    runCommand("xdotool mousemove " + std::to_string(box.x + 60) + " " + std::to_string(box.y + y) +
+               " click 1");
     RowBand band;
     waitUntil([&] { return covers(band = selectedRow(box), y); }, 3000);
     return band;

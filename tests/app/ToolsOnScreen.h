@@ -143,8 +143,8 @@ class ToolsOnScreenTest : public HolderInMainWindowTest {
     // holder has got its release.
     void dragOnCanvas(QPoint from, QPoint to) {
         const int releases = mouse->releases;
-        xdotool("mousemove " + at(from) + " mousedown 1 mousemove " + at((from + to) / 2) + " mousemove " + at(to) +
-                " mouseup 1");
+        xdotool("mousemove " + at(from) + " mousedown 1 mousemove " + at((from + to) / 2) + " mousemove " +
+                at(to) + " mouseup 1");
         serveUntil([&] { return mouse->releases > releases; });
     }
 
