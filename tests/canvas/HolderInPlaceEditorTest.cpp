@@ -7,7 +7,6 @@
 #include "properties/EditPropertyBox.h"
 
 #include "PointerTaken.h"
-#include "support/ProcessRunner.h"
 
 #include <QComboBox>
 
@@ -80,15 +79,6 @@ class HolderInPlaceEditorTest : public canvastest::ObjectHolderTest {
         if (QCoreApplication::instance())
             QCoreApplication::instance()->removeEventFilter(&taken);
         ObjectHolderTest::TearDown();
-    }
-    // Processes events until `done` holds; false when it does not in time.
-    static bool until(const std::function<bool()>& done, int ms = 10000) {
-        return testsupport::waitUntil(
-            [&] {
-                QCoreApplication::processEvents();
-                return done();
-            },
-            ms, 5);
     }
     // Real pointer events through the X server, at holder positions, each
     // waited for until a window of the application has taken it.
