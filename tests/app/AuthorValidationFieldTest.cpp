@@ -13,6 +13,8 @@
 #include "store/VlmFile.h"
 #include "store/VlmRecords.h"
 
+#include "WaitsOnScreen.h"
+
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -131,10 +133,14 @@ TEST_F(AuthorSession, ValidationFieldsKeepUniqueIdsAfterADeletion) {
     chooseValidationTool();
     dragOnCanvas(canvas, {100, 100}, {300, 140});
     dragOnCanvas(canvas, {100, 200}, {300, 240});
-    // A click selects the first and hands back the selection tool; Delete
-    // removes it.
-    xdotool("mousemove " + at(200, 120) + " click 1 sleep 0.4");
-    xdotool("key Delete sleep 0.4");
+    // A click selects the first and hands back the selection tool: its
+    // handles show. Delete removes it and its handles.
+    const Rect handle = topLeftHandle(canvas, 100, 100);
+    const std::vector<unsigned long> unselected = screenPixelsOf(handle);
+    ASSERT_TRUE(changesOnScreen(handle, [&] { xdotool("mousemove " + at(200, 120) + " click 1"); }))
+        << p.err();
+    xdotool("key Delete");
+    ASSERT_TRUE(pixelsBecome(handle, unselected)) << p.err();
     chooseValidationTool();
     dragOnCanvas(canvas, {100, 300}, {300, 340});
     const std::string vlm = make(main);

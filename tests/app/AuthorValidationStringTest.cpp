@@ -9,6 +9,7 @@
 #include "store/DrawingObjectType.h"
 
 #include "PropertyBoxOnScreen.h"
+#include "WaitsOnScreen.h"
 
 #include <optional>
 
@@ -32,13 +33,16 @@ TEST_F(AuthorSession, ValidationStringAndKeysCapturedInTheDialogAreMade) {
     // opens the dialog. Under load
     // the box may still be settling, so the round is repeated until the
     // dialog shows.
-    xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3 sleep 0.5");
+    xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
+    ASSERT_TRUE(titleBecomes(boxId, "Properties [Validation Field 1]"))
+        << runCommand("xdotool getwindowname " + boxId);
     std::string dialogId;
     for (int attempt = 0; attempt < 3 && dialogId.empty(); ++attempt) {
-        const auto place = listInPropertyBox(boxId, "Validation Field 1", "key Escape sleep 0.3");
+        const auto place = listInPropertyBox(boxId, "Validation Field 1", "key Escape");
         ASSERT_TRUE(place.has_value()) << runCommand("xdotool getwindowname " + boxId);
+        ASSERT_TRUE(popupsBecome(0)) << "the chooser's list stays open";
         ASSERT_EQ(place->w, 410);
         ASSERT_EQ(place->h, 470);
         dialogId = openValidationStringDialog(*place);
@@ -49,17 +53,20 @@ TEST_F(AuthorSession, ValidationStringAndKeysCapturedInTheDialogAreMade) {
     ASSERT_EQ(dialog.w, 490);
     ASSERT_EQ(dialog.h, 370);
     const std::string add = windowPoint(dialog, 430, 55);
+    ASSERT_TRUE(focusOn(dialogId)) << runCommand("xdotool getwindowfocus");
+    const KeyCapture capture(dialog);
 
-    // "yes" and Return, then the string clicked.
-    xdotool("type --delay 60 yes");
-    xdotool("key Return sleep 0.4");
-    xdotool("mousemove " + windowPoint(dialog, 60, 82) + " click 1 sleep 0.4");
+    // "yes" and Return: the string joins the list. Then the string clicked.
+    ASSERT_TRUE(changesOnScreen(capture.strings, [] {
+        xdotool("type --delay 60 yes");
+        xdotool("key Return");
+    }));
+    xdotool("mousemove " + windowPoint(dialog, 60, 82) + " click 1");
     // Ctrl+A (Ctrl held over the A), Shift+0 and Home, each followed by Add.
-    xdotool("keydown ctrl key a keyup ctrl sleep 0.3 mousemove " + add + " click 1 sleep 0.3");
-    xdotool("keydown shift key 0 keyup shift sleep 0.3 mousemove " + add + " click 1 sleep 0.3");
-    xdotool("key Home sleep 0.3 mousemove " + add + " click 1 sleep 0.3");
+    for (const char* keys : {"keydown ctrl key a keyup ctrl", "keydown shift key 0 keyup shift", "key Home"})
+        ASSERT_TRUE(capture.take(keys, add)) << keys;
     // Close.
-    xdotool("mousemove " + windowPoint(dialog, 430, 265) + " click 1 sleep 0.8");
+    xdotool("mousemove " + windowPoint(dialog, 430, 265) + " click 1");
     ASSERT_TRUE(waitUntil([&] { return !placeOf(dialogId).has_value(); }, 5000)) << p.err();
 
     const std::string vlm = make(main);

@@ -37,6 +37,7 @@
 // Xlib after the toolkit headers.
 #include "PropertyBoxOnScreen.h"
 #include "ScreenPixels.h"
+#include "WaitsOnScreen.h"
 // Xlib's event names would hide the toolkit's.
 #undef KeyPress
 
@@ -47,24 +48,6 @@ namespace {
 std::string sourceFolder() {
     std::string here = __FILE__; // <root>/tests/app/ObjectRowsInMainWindowTest.cpp
     return here.substr(0, here.rfind("/tests/app/"));
-}
-
-// Popup windows on the screen: mapped top-level windows that bypass the
-// window manager, as a menu does.
-int popupMenusShown() {
-    int menus = 0;
-    std::istringstream in(runCommand("xwininfo -root -children 2>/dev/null"));
-    std::string line;
-    while (std::getline(in, line)) {
-        char id[32] = {};
-        if (std::sscanf(line.c_str(), " 0x%31[0-9a-f]", id) != 1)
-            continue;
-        const std::string info = runCommand(std::string("xwininfo -id 0x") + id + " 2>/dev/null");
-        if (info.find("Map State: IsViewable") != std::string::npos &&
-            info.find("Override Redirect State: yes") != std::string::npos)
-            ++menus;
-    }
-    return menus;
 }
 
 // ---- a right click on an in-place editor ----
@@ -95,17 +78,18 @@ TEST_P(RightClickOnEditor, SelectsTheObjectAndShowsThePropertyBox) {
     choosePaletteTool(kind.paletteKey);
     dragOnCanvas(canvas, {100, 100}, {400, 250});
     // Well inside the text, below an instruction box's title bar.
-    xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 3 sleep 0.6");
+    xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 3");
 
-    const std::string boxId = propertyBoxBeside(main, 5000);
-    const int menus = popupMenusShown();
-    EXPECT_EQ(menus, 0) << "the editor's own menu shows";
-    if (menus > 0)
-        xdotool("key Escape sleep 0.3");
+    // The box named for the object: the right click has been taken, and a
+    // menu of the editor's own would show by then.
+    const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << "no property box\n" << p.err();
     const std::string title = "Properties [" + std::string(kind.object) + "]";
-    EXPECT_TRUE(waitUntil([&] { return trim(runCommand("xdotool getwindowname " + boxId)) == title; }, 5000))
-        << runCommand("xdotool getwindowname " + boxId);
+    EXPECT_TRUE(titleBecomes(boxId, title)) << runCommand("xdotool getwindowname " + boxId);
+    const int menus = popupsShown();
+    EXPECT_EQ(menus, 0) << "the editor's own menu shows";
+    if (menus > 0)
+        xdotool("key Escape");
     quit(p, main);
 }
 
@@ -284,25 +268,26 @@ class ValidationStringDialog : public AuthorSession {
         focus(main);
         choosePaletteTool("v");
         dragOnCanvas(canvas, {100, 100}, {300, 160});
-        xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3 sleep 0.5");
+        xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
         const std::string boxId = propertyBoxBeside(main);
-        if (boxId.empty())
+        if (boxId.empty() || !titleBecomes(boxId, "Properties [Validation Field 1]"))
             return std::nullopt;
         std::string dialogId;
         for (int attempt = 0; attempt < 3 && dialogId.empty(); ++attempt) {
-            const auto place = listInPropertyBox(boxId, "Validation Field 1", "key Escape sleep 0.3");
-            if (!place)
+            const auto place = listInPropertyBox(boxId, "Validation Field 1", "key Escape");
+            if (!place || !popupsBecome(0))
                 return std::nullopt;
             dialogId = openValidationStringDialog(*place);
         }
-        if (dialogId.empty() || !waitUntil([&] { return placeOf(dialogId).has_value(); }, 5000))
+        if (dialogId.empty() || !waitUntil([&] { return placeOf(dialogId).has_value(); }, 5000) ||
+            !focusOn(dialogId))
             return std::nullopt;
         m_dialogId = dialogId;
         return placeOf(dialogId);
     }
     // Closes the dialog, makes the output file and gives its field's strings.
     std::optional<SMultiString> closeAndMake(const Rect& dialog, const std::string& main) {
-        xdotool("mousemove " + windowPoint(dialog, 430, 265) + " click 1 sleep 0.8");
+        xdotool("mousemove " + windowPoint(dialog, 430, 265) + " click 1");
         if (!waitUntil([&] { return !placeOf(m_dialogId).has_value(); }, 5000))
             return std::nullopt;
         const std::string vlm = make(main);
@@ -323,27 +308,28 @@ class ValidationStringDialog : public AuthorSession {
 
 // "yes" typed and Add clicked, no Return; then chords pressed on the
 // keyboard as a person does, each followed by Add: held in order, and let go
-// in the order hands often do, the modifier a moment before the key.
+// in the order hands often do, the modifier before the key.
 TEST_F(ValidationStringDialog, AddTakesTheTypedStringAndChordsKeepTheirModifier) {
     Process p;
     std::string main;
     const auto dialog = openDialog(p, main);
     ASSERT_TRUE(dialog.has_value()) << p.err();
     const std::string add = windowPoint(*dialog, 430, 55);
+    const KeyCapture capture(*dialog);
     xdotool("type --delay 60 yes");
-    xdotool("sleep 0.2 mousemove " + add + " click 1 sleep 0.4");
+    ASSERT_TRUE(changesOnScreen(capture.strings, [&] { xdotool("mousemove " + add + " click 1"); }))
+        << "Add lists no string";
     const struct {
         const char* keys;
         uint32_t word;
     } chords[] = {
-        {"keydown ctrl sleep 0.3 keydown k sleep 0.15 keyup k sleep 0.3 keyup ctrl", 0x0002004Bu},  // CTRL+K
-        {"keydown ctrl sleep 0.3 keydown j sleep 0.15 keyup ctrl sleep 0.05 keyup j", 0x0002004Au}, // CTRL+J
-        {"keydown shift sleep 0.3 keydown 0 sleep 0.15 keyup shift sleep 0.05 keyup 0",
-         0x00010030u}, // SHIFT+0
+        {"keydown ctrl keydown k keyup k keyup ctrl", 0x0002004Bu},   // CTRL+K
+        {"keydown ctrl keydown j keyup ctrl keyup j", 0x0002004Au},   // CTRL+J
+        {"keydown shift keydown 0 keyup shift keyup 0", 0x00010030u}, // SHIFT+0
     };
     std::vector<uint32_t> want;
     for (const auto& chord : chords) {
-        xdotool(std::string(chord.keys) + " sleep 0.3 mousemove " + add + " click 1 sleep 0.4");
+        ASSERT_TRUE(capture.take(chord.keys, add)) << chord.keys;
         want.push_back(chord.word);
     }
 

@@ -39,6 +39,7 @@ void pressF10On(QWidget* widget) {
 // Xlib after the toolkit headers.
 #include "PropertyBoxOnScreen.h"
 #include "ScreenPixels.h"
+#include "WaitsOnScreen.h"
 
 using namespace testsupport;
 
@@ -50,7 +51,8 @@ class PropertyBoxSelection : public CanvasAuthorSession {
   protected:
     void drawPalette(const std::string& letter) {
         focus(main);
-        key("keydown alt key o keyup alt sleep 0.3 key d sleep 0.3 key " + letter + " sleep 0.3");
+        ASSERT_TRUE(throughMenus({{"keydown alt key o keyup alt", 1}, {"key d", 2}, {"key " + letter, 0}}))
+            << "Objects > Draw > " << letter;
     }
     // The box's window once its title names `object`; empty when it does
     // not within the time (the box may be shown again as a new window).
@@ -81,28 +83,30 @@ TEST_F(PropertyBoxSelection, RightClickAfterAChooserPickListsAndEditsTheClickedO
         << p.err() << runCommand("xwininfo -tree -id " + main);
 
     // Two rectangles.
-    drawPalette("r");
+    ASSERT_NO_FATAL_FAILURE(drawPalette("r"));
     dragOnCanvas({100, 100}, {300, 200});
     dragOnCanvas({400, 100}, {600, 200});
-    drawPalette("s");
+    ASSERT_NO_FATAL_FAILURE(drawPalette("s"));
 
     // A right click on the first opens the box; the second is picked in
     // the box's chooser.
-    key("mousemove " + at(200, 150) + " click 3 sleep 0.6");
+    key("mousemove " + at(200, 150) + " click 3");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
-    ASSERT_TRUE(
-        listInPropertyBox(boxId, "Rectangle 2", "key Down sleep 0.2 key Return sleep 0.3").has_value())
+    ASSERT_TRUE(titleBecomes(boxId, "Properties [Rectangle 1]"))
         << runCommand("xdotool getwindowname " + boxId);
+    ASSERT_TRUE(listInPropertyBox(boxId, "Rectangle 2", "key Down key Return").has_value())
+        << runCommand("xdotool getwindowname " + boxId);
+    ASSERT_TRUE(popupsBecome(0)) << "the chooser's list stays open";
 
     // Escape over the box, a new object, the selection tool, and a right
     // click on the first rectangle.
     if (const auto place = placeOf(boxId))
-        key("mousemove " + windowPoint(*place, 200, 300) + " sleep 0.2 key Escape sleep 0.5");
-    drawPalette("e");
+        key("mousemove " + windowPoint(*place, 200, 300) + " key Escape");
+    ASSERT_NO_FATAL_FAILURE(drawPalette("e"));
     dragOnCanvas({100, 300}, {300, 400});
-    drawPalette("s");
-    key("mousemove " + at(200, 150) + " click 3 sleep 0.6");
+    ASSERT_NO_FATAL_FAILURE(drawPalette("s"));
+    key("mousemove " + at(200, 150) + " click 3");
 
     const std::string shown = boxNaming("Rectangle 1");
     ASSERT_FALSE(shown.empty()) << runCommand("xwininfo -root -children");
@@ -115,10 +119,19 @@ TEST_F(PropertyBoxSelection, RightClickAfterAChooserPickListsAndEditsTheClickedO
                                                "Left",       "Top",          "Width",        "Height",
                                                "General",    "Name"};
     const int leftRow = rows->middleOf(rowNames, "Left");
-    key("mousemove " + windowPoint(rows->box, 180, leftRow) + " click 1 sleep 0.6 mousemove " +
-        windowPoint(rows->box, 300, leftRow) +
-        " click 1 sleep 0.4 key ctrl+a sleep 0.2 type --delay 40 '300'");
-    key("sleep 0.2 key Return sleep 0.6");
+    // The Left row selected, then its value clicked: the row's editor opens
+    // on the value cell.
+    const Rect value = partOf(rows->box, 200, leftRow - 3, rows->box.w - 220, 7);
+    key("mousemove " + windowPoint(rows->box, 180, leftRow) + " click 1");
+    ASSERT_TRUE(waitUntil([&] { return std::abs(selectedRow(rows->box).middle() - leftRow) <= 2; }, 10000));
+    ASSERT_TRUE(changesOnScreen(value, [&] {
+        key("mousemove " + windowPoint(rows->box, 300, leftRow) + " click 1");
+    })) << "no editor on the Left row";
+    // The value replaced and confirmed: the rectangle's corner leaves its
+    // place on the canvas.
+    const Rect corner = partOf(canvas, 94, 94, 12, 12);
+    ASSERT_TRUE(changesOnScreen(corner, [&] { key("key ctrl+a type --delay 40 '300' key Return"); }))
+        << "the rectangle stays";
 
     const std::string vlm = make(main);
     ASSERT_FALSE(vlm.empty()) << p.err();

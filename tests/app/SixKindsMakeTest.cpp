@@ -16,11 +16,13 @@
 #include "support/ProcessRunner.h"
 
 #include <QCoreApplication>
-#include <QThread>
+#include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -30,37 +32,80 @@ using namespace mainwin;
 
 namespace {
 
+// What the application has taken from the pointer: counted on the windows
+// the events reach first, so each X event counts once.
+class PointerTaken : public QObject {
+  public:
+    int releases = 0;
+    QPoint lastMove{-1, -1};
+    bool pressed = false;
+
+  protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (!receiver->isWindowType())
+            return false;
+        if (e->type() == QEvent::MouseMove)
+            lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        else if (e->type() == QEvent::MouseButtonPress)
+            pressed = true;
+        else if (e->type() == QEvent::MouseButtonRelease) {
+            pressed = false;
+            ++releases;
+        }
+        return false;
+    }
+};
+
 class SixKindsMake : public MainWindowTest {
   protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        QCoreApplication::instance()->installEventFilter(&taken);
+    }
+    void TearDown() override {
+        QCoreApplication::instance()->removeEventFilter(&taken);
+        MainWindowTest::TearDown();
+    }
     // Runs xdotool with the arguments while the window takes what it sends,
-    // then lets it settle.
-    void xdotool(const std::string& args) {
-        std::atomic<bool> done{false};
+    // then until `done` holds for what the window has taken.
+    void xdotool(const std::string& args, const std::function<bool()>& done) {
+        std::atomic<bool> sent{false};
         std::thread sender([&] {
             testsupport::runCommand("xdotool " + args);
-            done = true;
+            sent = true;
+            // Wakes the loop below.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         });
-        while (!done) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(2);
-        }
+        while (!sent)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         sender.join();
-        settle(300);
-    }
-    void settle(int ms) {
-        testsupport::waitUntil(
-            [] {
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] {
                 QCoreApplication::processEvents();
-                return false;
+                return done();
             },
-            ms);
+            10000))
+            << "xdotool " << args;
+    }
+    // Moves the pointer to the screen point, once the window has taken it.
+    void moveTo(const QPoint& p) {
+        xdotool("mousemove " + at(p), [&] { return taken.lastMove == p; });
+    }
+    // Clicks `count` times where the pointer is, the clicks 80 ms apart (a
+    // double-click's clicks must come within the double-click time).
+    void clickHere(int count = 1) {
+        const int before = taken.releases;
+        xdotool("click --repeat " + std::to_string(count) + " --delay 80 1",
+                [&] { return taken.releases >= before + count; });
     }
     static std::string at(const QPoint& p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); }
     // A canvas point on the screen.
-    std::string canvas(int x, int y) const { return at(w->imageHolder()->mapToGlobal(QPoint(x, y))); }
+    QPoint canvas(int x, int y) const { return w->imageHolder()->mapToGlobal(QPoint(x, y)); }
     void clickButton(QToolButton* b) {
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->toolTip().toStdString();
-        xdotool("mousemove " + at(b->mapToGlobal(b->rect().center())) + " sleep 0.1 click 1");
+        moveTo(b->mapToGlobal(b->rect().center()));
+        clickHere();
     }
     // The tool button named by its tip.
     QToolButton* tool(const QString& tip) const {
@@ -70,12 +115,20 @@ class SixKindsMake : public MainWindowTest {
         ADD_FAILURE() << "no tool button " << tip.toStdString();
         return nullptr;
     }
+    // Press, a stop half way and release, each step taken before the next.
     void drag(int x0, int y0, int x1, int y1) {
-        xdotool("mousemove " + canvas(x0, y0) + " mousedown 1 sleep 0.2 mousemove " +
-                canvas((x0 + x1) / 2, (y0 + y1) / 2) + " sleep 0.2 mousemove " + canvas(x1, y1) +
-                " sleep 0.2 mouseup 1");
+        moveTo(canvas(x0, y0));
+        xdotool("mousedown 1", [&] { return taken.pressed; });
+        moveTo(canvas((x0 + x1) / 2, (y0 + y1) / 2));
+        moveTo(canvas(x1, y1));
+        xdotool("mouseup 1", [&] { return !taken.pressed; });
     }
-    void click(int x, int y) { xdotool("mousemove " + canvas(x, y) + " sleep 0.1 click 1"); }
+    void click(int x, int y) {
+        moveTo(canvas(x, y));
+        clickHere();
+    }
+
+    PointerTaken taken;
 };
 
 TEST_F(SixKindsMake, SixKindsPlacedWithTheToolBarsReachTheMadeFrame) {
@@ -86,10 +139,10 @@ TEST_F(SixKindsMake, SixKindsPlacedWithTheToolBarsReachTheMadeFrame) {
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             QCoreApplication::processEvents();
-            return holder->isVisible() && !holder->visibleRegion().isEmpty();
+            return holder->isVisible() && !holder->visibleRegion().isEmpty() && w->windowHandle() &&
+                   w->windowHandle()->isExposed();
         },
-        5000));
-    settle(500);
+        10000));
     // Every place below shows on the screen.
     const QRect shown = holder->visibleRegion().boundingRect();
     ASSERT_TRUE(shown.contains(QRect(20, 20, 460, 360)))
@@ -102,7 +155,8 @@ TEST_F(SixKindsMake, SixKindsPlacedWithTheToolBarsReachTheMadeFrame) {
     ASSERT_NO_FATAL_FAILURE(clickButton(tool("Polyline")));
     click(250, 40);
     click(350, 100);
-    xdotool("mousemove " + canvas(450, 40) + " sleep 0.1 click --repeat 2 --delay 80 1");
+    moveTo(canvas(450, 40));
+    clickHere(2);
 
     ASSERT_NO_FATAL_FAILURE(clickButton(tool("Text Field")));
     drag(40, 150, 200, 230);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "capture/XErrorHandlers.h"
+#include "support/ProcessRunner.h"
 #include "support/XvfbServer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QRect>
 #include <QTest>
 
@@ -76,10 +78,26 @@ class CanvasTest : public testsupport::XvfbTest {
         XvfbTest::TearDown();
     }
 
-    // Lets both Qt and the holder's connection run for a while.
-    static void settle(int ms = 100) {
-        QTest::qWait(ms);
+    // Runs the work Qt has queued (posted events, updates) and has the
+    // server take every request of Qt's connection, so that a grab after it
+    // sees what Qt has drawn.
+    static void drain() {
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (Display* d = x11 ? x11->display() : nullptr)
+            XSync(d, False);
+        QCoreApplication::processEvents();
+    }
+    // Processes events until `done` holds; false when it does not within
+    // the time.
+    static bool until(const std::function<bool()>& done, int ms = 10000) {
+        return testsupport::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return done();
+            },
+            ms, 5);
     }
 
     // What the screen shows at a global rectangle.

@@ -151,7 +151,7 @@ TEST_F(LoaderTest, LoadFrameStoresTheRebuiltImageForTheNextDraw) {
     EXPECT_EQ(before, pixmapPixel(5, 105)) << "mode 0 only stores";
 
     holder->drawContents();
-    settle();
+    until([&] { return pixmapPixel(5, 100) == BAND_PIXEL && windowMismatches() == 0; });
     EXPECT_EQ(patternPixel(5, 99), pixmapPixel(5, 99));
     EXPECT_EQ(BAND_PIXEL, pixmapPixel(5, 100));
     EXPECT_EQ(BAND_PIXEL, pixmapPixel(1023, 109));
@@ -178,7 +178,7 @@ TEST_F(LoaderTest, BlankFrameIsPaintedInItsFrameObjectsColour) {
         internals(holder).vAllObjects[2].AllObjects = {frameRecord(c.fore, c.back)};
         EXPECT_EQ(FrameLoader::LoadResult::BlankShown, loader->loadFrame(2, dat.edit, dat.playback));
         EXPECT_EQ(loader->frameImage(), holder->shownImage());
-        settle();
+        until([&] { return pixmapPixel(0, 0) == c.pixel; });
         EXPECT_EQ(c.pixel, pixmapPixel(0, 0));
         EXPECT_EQ(c.pixel, pixmapPixel(1023, 767));
         EXPECT_EQ(c.pixel, XGetPixel(loader->frameImage(), 512, 384) & 0xFFFFFF);
@@ -219,7 +219,7 @@ TEST_F(LoaderTest, BannerIsCentredOrangeOnBlackAndBecomesTheEditImage) {
     ASSERT_NE(nullptr, banner);
     EXPECT_EQ(banner, holder->shownImage());
     EXPECT_EQ(QSize(1024, 768), holder->size());
-    settle();
+    drain();
 
     // Orange where the text is, pixel 0 everywhere else.
     int minX = 1024, maxX = -1, minY = 768, maxY = -1;

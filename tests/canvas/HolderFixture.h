@@ -37,7 +37,11 @@ class HolderTest : public CanvasTest {
     void showPattern(int w, int h, short mode = 2) {
         image.reset(canvastest::makePatternImage(holder->drawTarget().display, w, h));
         canvas->setImageClient(QPixmap(), image.get(), mode);
-        settle();
+        drain();
+        // Shown (not mode 0): the window shows the pixmap, also where the
+        // holder's new size exposes it.
+        if (mode != 0)
+            until([&] { return windowMismatches() == 0; });
     }
 
     // The holder's area inside the canvas's viewport, in holder coordinates.

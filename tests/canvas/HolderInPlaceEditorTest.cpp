@@ -6,6 +6,8 @@
 #include "objects/draw/DrawRect.h"
 #include "properties/EditPropertyBox.h"
 
+#include "PointerTaken.h"
+
 #include <QComboBox>
 
 // Xlib after the toolkit headers.
@@ -69,18 +71,30 @@ class HolderInPlaceEditorTest : public canvastest::ObjectHolderTest {
         return names;
     }
 
-    // Real pointer events through the X server, at holder positions.
+    void SetUp() override {
+        ObjectHolderTest::SetUp();
+        QCoreApplication::instance()->installEventFilter(&taken);
+    }
+    void TearDown() override {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(&taken);
+        ObjectHolderTest::TearDown();
+    }
+    // Real pointer events through the X server, at holder positions, each
+    // waited for until a window of the application has taken it.
     void pointerTo(QPoint p) {
         const QPoint g = holder->mapToGlobal(p);
         XTestFakeMotionEvent(checker, DefaultScreen(checker), g.x(), g.y(), 0);
         XFlush(checker);
-        settle(40);
+        EXPECT_TRUE(until([&] { return taken.lastMove == g; })) << "no motion to " << p.x() << "," << p.y();
     }
     void button(bool down) {
         XTestFakeButtonEvent(checker, 1, down ? True : False, 0);
         XFlush(checker);
-        settle(60);
+        EXPECT_TRUE(until([&] { return taken.pressed == down; })) << (down ? "no press" : "no release");
+        QCoreApplication::processEvents();
     }
+    canvastest::PointerTaken taken;
     void pointerDrag(QPoint from, QPoint to) {
         pointerTo(from);
         button(true);
@@ -138,36 +152,52 @@ TEST_F(HolderInPlaceEditorTest, XorOutlineStopsAtTheNativeEditor) {
     StandInOwner* owner = standIn(1);
     ASSERT_NE(nullptr, owner);
     holder->drawContents();
-    settle(100);
     const QRect area(60, 80, 260, 160);
     const QRect editorArea(100 - area.x(), 100 - area.y(), 150, 100);
-    ImagePtr before = grabScreen(toGlobal(area));
+    // The editor painted: its pixels differ from the holder's pattern.
+    ImagePtr before;
+    ASSERT_TRUE(until([&] {
+        before = grabScreen(toGlobal(area));
+        for (int y = editorArea.top() + 2; y < editorArea.bottom() - 2; ++y)
+            for (int x = editorArea.left() + 2; x < editorArea.right() - 2; ++x)
+                if (colourBits(before.get(), XGetPixel(before.get(), x, y)) !=
+                    colourBits(before.get(), canvastest::patternPixel(x + area.x(), y + area.y())))
+                    return true;
+        return false;
+    }));
 
     // An outline through the editor, from left of it to right of it.
     host->drawBand(QRect(70, 140, 240, 30));
-    settle(50);
-    ImagePtr drawn = grabScreen(toGlobal(area));
     long editorChanged = 0, holderChanged = 0;
-    for (int y = 0; y < before->height; ++y)
-        for (int x = 0; x < before->width; ++x) {
-            const bool changed = colourBits(before.get(), XGetPixel(before.get(), x, y)) !=
-                                 colourBits(drawn.get(), XGetPixel(drawn.get(), x, y));
-            if (!changed)
-                continue;
-            if (editorArea.contains(x, y))
-                ++editorChanged;
-            else
-                ++holderChanged;
-        }
-    EXPECT_EQ(0, editorChanged);
     // The outline's pixels left and right of the editor: 2 x 30 on the
-    // left edge and the two rows' parts outside.
+    // left edge and the two rows' parts outside; the band is drawn in one
+    // request, so the editor's pixels are final once these show.
+    until([&] {
+        ImagePtr drawn = grabScreen(toGlobal(area));
+        editorChanged = holderChanged = 0;
+        for (int y = 0; y < before->height; ++y)
+            for (int x = 0; x < before->width; ++x) {
+                const bool changed = colourBits(before.get(), XGetPixel(before.get(), x, y)) !=
+                                     colourBits(drawn.get(), XGetPixel(drawn.get(), x, y));
+                if (!changed)
+                    continue;
+                if (editorArea.contains(x, y))
+                    ++editorChanged;
+                else
+                    ++holderChanged;
+            }
+        return holderChanged > 100;
+    });
+    EXPECT_EQ(0, editorChanged);
     EXPECT_GT(holderChanged, 100);
 
     // A repaint of the holder takes the outline away and leaves the editor.
     holder->drawContents();
-    settle(100);
-    ImagePtr after = grabScreen(toGlobal(area));
+    ImagePtr after;
+    until([&] {
+        after = grabScreen(toGlobal(area));
+        return mismatches(after.get(), before.get()) == 0;
+    });
     EXPECT_EQ(0, mismatches(after.get(), before.get()));
 }
 
@@ -184,13 +214,13 @@ TEST_F(HolderInPlaceEditorTest, NudgeThreeTimesAndUndoBringsBothBack) {
 
     for (int i = 0; i < 3; ++i)
         canvastest::sendKey(holder, Qt::Key_Right);
-    settle(50);
+    until([&] { return owner->editor()->geometry() == QRect(103, 100, 150, 100); });
     EXPECT_EQ(QRect(103, 100, 150, 100), boxRect(owner->editor()->frame.rect()));
     EXPECT_EQ(QRect(103, 100, 150, 100), owner->editor()->geometry());
     EXPECT_EQ(rectBefore.translated(3, 0), rectAt(2));
 
     holder->slotUndoAction();
-    settle(50);
+    until([&] { return owner->editor()->geometry() == QRect(100, 100, 150, 100); });
     EXPECT_EQ(QRect(100, 100, 150, 100), boxRect(owner->editor()->frame.rect()));
     EXPECT_EQ(QRect(100, 100, 150, 100), owner->editor()->geometry());
     EXPECT_EQ(rectBefore, rectAt(2));

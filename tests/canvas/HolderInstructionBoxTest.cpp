@@ -45,10 +45,10 @@ TEST_F(HolderInstructionBoxTest, TitleBarDragMovesTheBoxAndUndoPutsItBack) {
     send(label, QEvent::MouseMove, QPoint(60, 25), Qt::NoButton, Qt::LeftButton);
     send(label, QEvent::MouseMove, QPoint(130, 65), Qt::NoButton, Qt::LeftButton);
     send(label, QEvent::MouseButtonRelease, QPoint(130, 65), Qt::LeftButton, Qt::NoButton);
-    settle(50);
+    until([&] { return b->editor()->geometry() == QRect(140, 110, 240, 120); });
     EXPECT_EQ(QRect(140, 110, 240, 120), b->editor()->geometry());
     holder->slotUndoAction();
-    settle(50);
+    until([&] { return liveBox() && liveBox()->editor()->geometry() == QRect(40, 50, 240, 120); });
     CInstructionBox* back = liveBox();
     ASSERT_NE(nullptr, back);
     EXPECT_EQ(QRect(40, 50, 240, 120), back->editor()->geometry());
@@ -65,7 +65,8 @@ TEST_F(HolderInstructionBoxTest, TypedTextAndAppliedRowsSurviveAFrameChange) {
     b->repaintItem();
     holder->slot_get_current_frame(1);
     holder->slot_get_current_frame(0);
-    settle(50);
+    until([&] { return liveBox() != nullptr; });
+    drain();
     CInstructionBox* again = liveBox();
     ASSERT_NE(nullptr, again);
     EXPECT_EQ("Click Next", again->getWrittenText());
@@ -101,7 +102,8 @@ TEST_F(HolderInstructionBoxTest, StoredBoxBecomesLiveAndIsWrittenBackByteForByte
     EXPECT_EQ(3, holder->savedCounters()[1].numInstructionBoxes);
 
     holder->slot_get_current_frame(1);
-    settle(50);
+    until([&] { return liveBox() != nullptr; });
+    drain();
     CInstructionBox* live = liveBox();
     ASSERT_NE(nullptr, live);
     EXPECT_EQ(3, VLImageHolder::currentCounters().numInstructionBoxes);

@@ -69,7 +69,8 @@ TEST_F(HolderTextFieldTest, StoredFieldBecomesLiveAndIsWrittenBackByteForByte) {
     EXPECT_EQ(2u, holder->allObjects()[1].AllObjects.size());
 
     holder->slot_get_current_frame(1);
-    settle(50);
+    until([&] { return lastLive<CTextField>() != nullptr; });
+    drain();
     CTextField* live = lastLive<CTextField>();
     ASSERT_NE(nullptr, live);
     EXPECT_EQ(QString::fromUtf8("Hello {world} é"), live->getWrittenText());

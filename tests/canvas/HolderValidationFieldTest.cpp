@@ -86,7 +86,7 @@ TEST_F(HolderValidationFieldTest, IdsStayUniqueAfterADeletionAndUndoBringsTheFir
 TEST_F(HolderValidationFieldTest, ChooserPickEnablesTheEventsPageWhenTheNamedStringHasKeys) {
     EditPropertyBox* box = view->_get_editprop_box();
     box->show();
-    settle(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     CValidationField* first = drawField(QPoint(40, 50), QPoint(240, 90));
     ASSERT_NE(nullptr, first);
     // The keyless string comes last.
@@ -153,7 +153,8 @@ TEST_F(HolderValidationFieldTest, StoredFieldBecomesLiveAndIsWrittenBackByteForB
     std::vector<sAllObjects> in;
     ASSERT_NO_FATAL_FAILURE(putInFrame1(field, in));
     holder->slot_get_current_frame(1);
-    settle(50);
+    until([&] { return !liveIds().empty(); });
+    drain();
     std::vector<int> ids = liveIds();
     EXPECT_EQ(std::vector<int>{4}, ids);
     ASSERT_NO_FATAL_FAILURE(expectWrittenBackInFrame1(in[1]));

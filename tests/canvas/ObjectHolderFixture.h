@@ -99,7 +99,7 @@ class ObjectHolderTest : public HolderTest {
         holder->slot_select_draw_object(kind);
         drag(from, to);
         holder->slot_select_draw_object(SELECTION);
-        settle(50);
+        drain();
         return holder->liveObjects().empty() ? nullptr : holder->liveObjects().back();
     }
 

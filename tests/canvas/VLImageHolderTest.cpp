@@ -23,7 +23,7 @@ using canvastest::patternPixel;
 TEST_F(HolderTest, WindowShowsThePixmapAfterADraw) {
     showPattern(1024, 768);
     holder->drawContents();
-    settle();
+    until([&] { return windowMismatches() == 0 && windowPatternMismatches() == 0; });
     EXPECT_EQ(QSize(1024, 768), holder->size()) << "the holder takes the image's size";
     EXPECT_EQ(0, windowMismatches());
     EXPECT_EQ(0, windowPatternMismatches());
@@ -44,21 +44,27 @@ TEST_F(HolderTest, SurvivesCoverUncoverAndQtRepaints) {
                                  InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(checker, cover);
     XSync(checker, False);
-    settle(150);
+    ASSERT_TRUE(until([&] {
+        ImagePtr shown = grabScreen(covered);
+        return mismatches(shown.get(), [](int, int) { return 0x00FF00ul; }) == 0;
+    })) << "the cover does not show";
     XDestroyWindow(checker, cover);
     XSync(checker, False);
-    settle(200);
+    // The holder redraws on the Expose the uncovering brings.
+    until([&] { return windowPatternMismatches() == 0; });
     EXPECT_EQ(0, windowPatternMismatches()) << "after cover and uncover";
 
     holder->update();
     holder->repaint();
     view->update();
     canvas->viewport()->update();
-    settle();
+    drain();
+    until([&] { return windowPatternMismatches() == 0; });
     EXPECT_EQ(0, windowPatternMismatches()) << "after Qt updates and repaints";
 
     view->resize(640, 480);
-    settle();
+    drain();
+    until([&] { return windowPatternMismatches() == 0; });
     EXPECT_EQ(0, windowPatternMismatches()) << "after a resize of the top-level";
 }
 
@@ -100,13 +106,17 @@ TEST_F(HolderTest, ChildWidgetStaysIntact) {
     p.setColor(QPalette::Base, QColor(0, 0, 255));
     child->setPalette(p);
     child->show();
-    settle();
     const QRect inside = toGlobal(QRect(QPoint(55, 62), QSize(4, 4)));
-    ImagePtr before = grabScreen(inside);
+    ImagePtr before;
+    // The child painted in its own colour.
+    until([&] {
+        before = grabScreen(inside);
+        return mismatches(before.get(), [](int, int) { return 0x0000FFul; }) == 0;
+    });
 
     holder->drawContents();
     holder->repaint();
-    settle();
+    drain();
     ImagePtr after = grabScreen(inside);
     EXPECT_EQ(0, mismatches(after.get(), before.get())) << "the holder's copies do not paint over the child";
     EXPECT_EQ(0, mismatches(after.get(), [](int, int) { return 0x0000FFul; }))
@@ -167,14 +177,15 @@ TEST_F(HolderTest, HolderNeverDestroysTheImageItShows) {
 
 TEST_F(HolderTest, CanvasFollowsTheViewAndScrollsOnlyForALargeHolder) {
     view->resize(600, 400);
-    settle();
+    until([&] { return view->rect() == canvas->geometry(); });
     EXPECT_EQ(view->rect(), canvas->geometry());
     showPattern(300, 200, 0);
-    settle();
     EXPECT_FALSE(canvas->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(canvas->verticalScrollBar()->isVisible());
     showPattern(1024, 768, 0);
-    settle();
+    until([&] {
+        return canvas->horizontalScrollBar()->isVisible() && canvas->verticalScrollBar()->isVisible();
+    });
     EXPECT_TRUE(canvas->horizontalScrollBar()->isVisible());
     EXPECT_TRUE(canvas->verticalScrollBar()->isVisible());
 
@@ -182,7 +193,8 @@ TEST_F(HolderTest, CanvasFollowsTheViewAndScrollsOnlyForALargeHolder) {
     holder->drawContents();
     canvas->horizontalScrollBar()->setValue(200);
     canvas->verticalScrollBar()->setValue(150);
-    settle();
+    drain();
+    until([&] { return windowPatternMismatches() == 0; });
     EXPECT_EQ(0, windowPatternMismatches());
 }
 
@@ -322,7 +334,7 @@ class Depth16HolderTest : public HolderTest {
 TEST_F(Depth16HolderTest, WindowShowsThePixmapAfterADraw) {
     showPattern(1024, 768);
     holder->drawContents();
-    settle();
+    until([&] { return windowMismatches() == 0 && windowPatternMismatches() == 0; });
     EXPECT_EQ(16, image->depth);
     EXPECT_EQ(0, windowMismatches());
     EXPECT_EQ(0, windowPatternMismatches());

@@ -6,6 +6,7 @@
 #include "objects/interactive/CBitmapObject.h"
 #include "objects/interactive/CEditBitmapObject.h"
 
+#include "support/ProcessRunner.h"
 #include "support/XvfbServer.h"
 
 #include <QTest>
@@ -34,23 +35,25 @@ class BitmapPaint : public testsupport::XcbAppSuite {
     // The label's window as X holds it, once the label has painted.
     QImage windowImage(QWidget* label) {
         QImage out;
-        for (int attempt = 0; attempt < 50 && out.isNull(); ++attempt) {
-            label->repaint();
-            QCoreApplication::processEvents();
-            QTest::qWait(20);
-            XImage* img = XGetImage(dpy, Window(label->winId()), 0, 0, unsigned(label->width()),
-                                    unsigned(label->height()), AllPlanes, ZPixmap);
-            if (!img)
-                continue;
-            QImage read(img->width, img->height, QImage::Format_RGB32);
-            for (int y = 0; y < img->height; ++y)
-                for (int x = 0; x < img->width; ++x)
-                    read.setPixel(x, y, uint(XGetPixel(img, x, y)) | 0xFF000000u);
-            XDestroyImage(img);
-            // Painted once the first block holds the first source pixel.
-            if (read.pixelColor(0, 0) == bitmaptest::sourceColour(0, 0))
-                out = read;
-        }
+        testsupport::waitUntil(
+            [&] {
+                label->repaint();
+                QCoreApplication::processEvents();
+                XImage* img = XGetImage(dpy, Window(label->winId()), 0, 0, unsigned(label->width()),
+                                        unsigned(label->height()), AllPlanes, ZPixmap);
+                if (!img)
+                    return false;
+                QImage read(img->width, img->height, QImage::Format_RGB32);
+                for (int y = 0; y < img->height; ++y)
+                    for (int x = 0; x < img->width; ++x)
+                        read.setPixel(x, y, uint(XGetPixel(img, x, y)) | 0xFF000000u);
+                XDestroyImage(img);
+                // Painted once the first block holds the first source pixel.
+                if (read.pixelColor(0, 0) == bitmaptest::sourceColour(0, 0))
+                    out = read;
+                return !out.isNull();
+            },
+            10000);
         return out;
     }
 

@@ -24,12 +24,13 @@ class InstructionBoxPaint : public objecttest::HolderTest {
     // The colours of the box's pixels, 0xRRGGBB, once the server shows them.
     ImagePtr shown(CInstructionBox& box, const std::function<bool(const ImagePtr&)>& ready) {
         ImagePtr img;
-        for (int i = 0; i < 100; ++i) {
-            QTest::qWait(30);
-            img = grabWindow(place);
-            if (img && ready(img))
-                break;
-        }
+        testsupport::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                img = grabWindow(place);
+                return img && ready(img);
+            },
+            10000);
         (void)box;
         return img;
     }

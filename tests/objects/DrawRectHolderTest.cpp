@@ -76,9 +76,10 @@ class DrawRectOnHolder : public objecttest::HolderTest {
         const QRect r(0, 0, 400, 300);
         return differences(grabWindow(r), grabPixmap(r));
     }
+    // The holder's copy to its window is synchronous; what Qt queued runs.
     void repaintHolder() {
         holder->drawContents();
-        QTest::qWait(30);
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
 };
@@ -234,7 +235,8 @@ TEST_F(DrawRectOnHolder, RowsEditedInTheBoxReachTheObjectAndItsDrawing) {
     r->getEditPropertyBase()->setProp_Value("Fill Color", "#0000ff");
     r->getEditPropertyBase()->setProp_Value("Left", "200");
     view->repaintItem(r, "Left");
-    QTest::qWait(30);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(QRect(200, 50, 80, 60), geometry(r));
     ImagePtr img = grabPixmap(QRect(0, 0, 400, 200));
     EXPECT_EQ(pixel(0, 0, 255), at(img, 240, 80));

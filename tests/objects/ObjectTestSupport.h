@@ -10,6 +10,7 @@
 #include "canvas/VLCanvas.h"
 #include "canvas/VLImageHolder.h"
 #include "canvas/VelmoraView.h"
+#include "support/ProcessRunner.h"
 #include "support/XvfbServer.h"
 
 #include <QApplication>
@@ -119,7 +120,13 @@ class HolderTest : public testsupport::XvfbTest {
         ASSERT_NE(nullptr, holder->drawTarget().display);
         holder->resize(600, 400);
         holder->show();
-        QTest::qWait(50);
+        // The holder's own window shows before its drawing context is made.
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return holder->isVisible() && holder->windowHandle() && holder->windowHandle()->isExposed();
+            },
+            10000));
         holder->initGC();
         ASSERT_NE(nullptr, holder->drawTarget().xorGC);
         // A black frame image, so that every repaint starts from a clean frame.

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -56,23 +57,34 @@ TEST_F(ActionRecorderTest, DeliversTheAuthorsEventsAndStopsPromptly) {
 // A stop right after the start may reach the server before the thread's
 // enable request; the recording must end all the same.
 TEST_F(ActionRecorderTest, StopsRightAfterTheStart) {
-    std::atomic<bool> done{false};
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
     std::thread watchdog([&] {
-        for (int i = 0; i < 600 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (!done) {
+        std::unique_lock<std::mutex> lock(m);
+        if (!ended.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
             std::fprintf(stderr, "a stop right after the start never returned\n");
             std::abort();
         }
     });
+    const auto end = [&] {
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+    };
     ActionRecorder r;
     for (int round = 0; round < 40; ++round) {
-        ASSERT_TRUE(r.start([](const uint8_t*) {})) << r.error();
+        if (!r.start([](const uint8_t*) {})) {
+            end();
+            FAIL() << r.error();
+        }
         r.stop();
         EXPECT_FALSE(r.running());
     }
-    done = true;
-    watchdog.join();
+    end();
 }
 
 class NoRecordExtension : public XvfbTest {

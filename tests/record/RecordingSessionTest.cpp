@@ -226,10 +226,8 @@ TEST(RecordingSessionDeath, LostServerStopsTheRecordingAndKeepsItsFrames) {
         for (int i = 0; i < 3; ++i)
             s.tick();
         server.reset();
-        int ticks = 0;
-        while (s.tick() != RecordingSession::TICK_STOP && ++ticks < 500)
-            usleep(2000);
-        if (ticks >= 500)
+        // Ticks as the recording's timer does until one finds the server gone.
+        if (!waitUntil([&] { return s.tick() == RecordingSession::TICK_STOP; }, 10000, 2))
             return 4;
         if (s.stop() != 0 || s.failure() != RecordingSession::FAIL_CAPTURE)
             return 5;
@@ -274,9 +272,8 @@ TEST(RecordingSessionDeath, FullDiskKeepsTheWholeFramesAndTheMakeSucceeds) {
         RecordingSession s(t.project);
         if (s.start(path, false) != RecordingSession::START_OK)
             return 11;
-        int ticks = 0;
-        while (s.tick() != RecordingSession::TICK_STOP && ++ticks < 500)
-            usleep(2000);
+        // Ticks as the recording's timer does until a write fails.
+        waitUntil([&] { return s.tick() == RecordingSession::TICK_STOP; }, 10000, 2);
         if (s.stop() != -1 || s.failure() != RecordingSession::FAIL_WRITE)
             return 4;
         if (t.frameCount < 1 || t.frameCount >= s.captureCount() || t.editInfo.size() != t.frameCount ||

@@ -1,0 +1,136 @@
+// Waits of the author tests on what the program shows: pixels that change,
+// popup windows that come and go, a window's title and map state, the
+// keyboard focus. Include it after the toolkit headers (it includes Xlib).
+#pragma once
+
+#include "AuthorSessionFixture.h"
+#include "ScreenPixels.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Popup windows on the screen: mapped top-level windows that bypass the
+// window manager, as menus and a chooser's list do. Tool tips do not count.
+inline int popupsShown() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return -1;
+    // A window may go while it is looked at.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom tip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    int shown = 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
+                !a.override_redirect)
+                continue;
+            Atom got = 0;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            bool isTip = false;
+            if (XGetWindowProperty(d, children[i], type, 0, 8, False, XA_ATOM, &got, &format, &items, &left,
+                                   &data) == Success &&
+                data) {
+                const Atom* types = reinterpret_cast<const Atom*>(data);
+                for (unsigned long k = 0; k < items; ++k)
+                    isTip = isTip || types[k] == tip;
+                XFree(data);
+            }
+            shown += isTip ? 0 : 1;
+        }
+        if (children)
+            XFree(children);
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(d);
+    return shown;
+}
+
+// True once `n` popups show (see popupsShown).
+inline bool popupsBecome(int n, int ms = 10000) {
+    return waitUntil([&] { return popupsShown() == n; }, ms);
+}
+
+// Menu keys step by step, each step followed by the number of popups it
+// leaves: a key is sent only once the menu it goes to shows. Objects > Draw
+// > Rectangle is {{"keydown alt key o keyup alt", 1}, {"key d", 2},
+// {"key r", 0}}.
+inline bool throughMenus(const std::vector<std::pair<std::string, int>>& steps, int ms = 10000) {
+    for (const auto& [keys, popups] : steps) {
+        runCommand("xdotool " + keys);
+        if (!popupsBecome(popups, ms))
+            return false;
+    }
+    return true;
+}
+
+// Runs `act` and waits until the pixels of `r` differ from what they were
+// before it; false when they do not within the time.
+inline bool changesOnScreen(const Rect& r, const std::function<void()>& act, int ms = 10000) {
+    const std::vector<unsigned long> before = screenPixelsOf(r);
+    act();
+    return waitUntil([&] { return screenPixelsOf(r) != before; }, ms);
+}
+
+// True once the pixels of `r` equal `want`.
+inline bool pixelsBecome(const Rect& r, const std::vector<unsigned long>& want, int ms = 10000) {
+    return screenPixelsBecoming(r, want, ms) == want;
+}
+
+// A rectangle of a window, in screen coordinates.
+inline Rect partOf(const Rect& window, int x, int y, int w, int h) {
+    return Rect{window.x + x, window.y + y, w, h};
+}
+
+// The top-left selection handle of an object whose rectangle starts at
+// (x, y) on the canvas: a 6 x 6 square just outside its corner.
+inline Rect topLeftHandle(const Rect& canvas, int x, int y) {
+    return partOf(canvas, x - 6, y - 6, 6, 6);
+}
+
+// True once the window's title is `title`.
+inline bool titleBecomes(const std::string& id, const std::string& title, int ms = 10000) {
+    return waitUntil(
+        [&] { return trim(runCommand("xdotool getwindowname " + id + " 2>/dev/null")) == title; }, ms);
+}
+
+// True once the keyboard focus is on the window `id` (decimal).
+inline bool focusOn(const std::string& id, int ms = 10000) {
+    return waitUntil([&] { return trim(runCommand("xdotool getwindowfocus 2>/dev/null")) == id; }, ms);
+}
+
+// The Validation String Dialog at `dialog`: its list of strings, the label
+// that shows a captured stroke ("None" when there is none) and the list of
+// the selected string's keys, in screen coordinates.
+struct KeyCapture {
+    Rect strings, label, keys;
+    explicit KeyCapture(const Rect& dialog)
+        : strings(partOf(dialog, 20, 70, 170, 200)), label(partOf(dialog, 220, 30, 150, 30)),
+          keys(partOf(dialog, 220, 70, 150, 200)) {}
+    // Presses `strokes` (xdotool's words) on a selected string, waits until the
+    // label shows the stroke, then clicks Add at `add` (a screen point) and
+    // waits until the key joins the list (the label shows none again with it).
+    bool take(const std::string& strokes, const std::string& add) const {
+        const std::vector<unsigned long> none = screenPixelsOf(label);
+        runCommand("xdotool " + strokes);
+        if (!waitUntil([&] { return screenPixelsOf(label) != none; }, 10000))
+            return false;
+        const std::vector<unsigned long> listed = screenPixelsOf(keys);
+        runCommand("xdotool mousemove " + add + " click 1");
+        return waitUntil([&] { return screenPixelsOf(keys) != listed; }, 10000);
+    }
+};
+
+} // namespace testsupport
