@@ -23,8 +23,10 @@ inline bool keysOpenAMenu(const std::string& keys, int timeoutMs = 5000) {
 
 // Opens a menu of the main window by its Alt key and waits until it shows; a
 // key pressed while the window is still settling can be lost, so it is
-// pressed again.
+// pressed again. Menus that an item chosen just before closes are let close
+// first.
 inline bool openMenu(const std::string& mainWindow, const std::string& letter) {
+    waitUntil([] { return openMenus().empty(); }, 5000);
     for (int attempt = 0; attempt < 3; ++attempt) {
         runCommand("xdotool windowfocus --sync " + mainWindow + " 2>/dev/null");
         if (keysOpenAMenu("keydown alt key " + letter + " keyup alt", 10000))
