@@ -4,7 +4,7 @@
 // shows the same settings. Driven through the keyboard and mouse on a private
 // X server with a fresh HOME whose resource store holds the WAV.
 #include "../../media/ResourceStoreTestFiles.h"
-#include "../AuthorSessionFixture.h"
+#include "SoundSteps.h"
 #include "media/CBackgroundSound.h"
 #include "media/ResourceStore.h"
 #include "store/VlmFile.h"
@@ -32,26 +32,17 @@ class AuthorBackgroundSound : public AuthorSession {
   protected:
     void key(const std::string& keys) { runCommand("xdotool " + keys); }
     void clickAt(const Rect& w, int x, int y) {
-        key("mousemove " + std::to_string(w.x + x) + " " + std::to_string(w.y + y) + " click 1 sleep 0.3");
-    }
-    std::string windowNamed(const std::string& name, int timeoutMs = 8000) {
-        std::string id;
-        waitUntil(
-            [&] {
-                return !(id = trim(runCommand("xdotool search --onlyvisible --name '^" + name +
-                                              "$' 2>/dev/null | head -n1")))
-                            .empty();
-            },
-            timeoutMs);
-        return id;
+        key("mousemove " + std::to_string(w.x + x) + " " + std::to_string(w.y + y) + " click 1");
     }
     // Preferences > Background Sound Settings...: the dialog's place, once
     // it has the focus.
     std::optional<Rect> openDialog(const std::string& main) {
-        focus(main);
-        key("keydown alt key n keyup alt");
-        key("sleep 0.4 key b sleep 0.6");
-        m_dialog = windowNamed("Background Sound Settings");
+        for (int attempt = 0; attempt < 3 && m_dialog.empty(); ++attempt) {
+            if (!openMenu(main, "n"))
+                continue;
+            key("key b");
+            m_dialog = shownWindow("Background Sound Settings");
+        }
         if (m_dialog.empty())
             return std::nullopt;
         focus(m_dialog);
@@ -65,20 +56,22 @@ class AuthorBackgroundSound : public AuthorSession {
         for (int attempt = 0; attempt < 3 && library.empty(); ++attempt) {
             focus(m_dialog);
             clickAt(dialog, 276, 43); // the Browse button
-            library = windowNamed("Resource Editor");
+            library = shownWindow("Resource Editor");
         }
         return library;
     }
-    std::string m_dialog;
-    void quit(Process& p) {
-        focus(mainWindow());
-        key("key ctrl+q");
-        p.wait(10000);
-        if (p.running()) {
-            p.signal(SIGTERM);
-            p.wait(5000);
+    // Append Frame (F5), pressed again while the window is still settling.
+    bool appendFrame(Process& p, const std::string& main) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            focus(main);
+            key("key F5");
+            if (p.waitForErr("Inside Update Audio GUI", 5000))
+                return true;
         }
+        return false;
     }
+    std::string m_dialog;
+    void quit(Process& p) { quitWithoutSaving(p, mainWindow()); }
 };
 
 TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
@@ -98,8 +91,8 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
     std::string main = mainWindow();
     ASSERT_FALSE(main.empty()) << p.err();
-    focus(main);
-    key("key F5 sleep 1"); // the Preferences items need a frame
+    // The Preferences items need a frame.
+    ASSERT_TRUE(appendFrame(p, main)) << p.err();
 
     auto dialog = openDialog(main);
     ASSERT_TRUE(dialog.has_value()) << p.err();
@@ -110,7 +103,7 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     const std::string library = browse(*dialog);
     ASSERT_FALSE(library.empty()) << "Browse did not show the media library\n" << p.err();
     focus(library);
-    key("key Down sleep 0.3 keydown alt key o keyup alt sleep 0.5");
+    key("key Down keydown alt key o keyup alt");
     ASSERT_TRUE(p.waitForErr("Background Sound File = " + wav, 5000)) << p.err();
 
     // Loop Sound, Number of Times 3; User Fading, Fade In and Fade Out of 2 seconds.
@@ -129,14 +122,13 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     const std::string want = "looping 1 count 3 forever 0 fading 1 in 1 out 1 seconds in 2 seconds out 2 "
                              "in frame 0 out frame 1";
     ASSERT_TRUE(waitUntil([&] { return tracedSettings(p.err()) == want; }, 5000)) << p.err();
-    EXPECT_TRUE(windowNamed("Background Sound Settings", 500).empty()) << "OK hides the dialog";
+    EXPECT_TRUE(shownWindow("Background Sound Settings", 0).empty()) << "OK hides the dialog";
 
     // Ctrl+M: the audio stream header holds the record and the resource table the sound.
     focus(main);
     key("key ctrl+m");
     const std::string vlm = home() + "/zedaro/Untitled.vlm";
-    ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
-    runCommand("sleep 1");
+    ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err(); // moved into place whole
     {
         VlmFile file;
         ASSERT_EQ(file.openToRead(vlm), 0);
@@ -162,7 +154,7 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     ASSERT_TRUE(again.waitForErr("m_dwFrameCount == ", 15000)) << again.err();
     main = mainWindow();
     ASSERT_FALSE(main.empty());
-    runCommand("sleep 1");
+    m_dialog.clear();
     dialog = openDialog(main);
     ASSERT_TRUE(dialog.has_value()) << again.err();
     clickAt(*dialog, 253, 369); // OK

@@ -2,7 +2,7 @@
 // Sound Clip" window, plays it, makes the output file, opens it again and
 // deletes the sound: driven through the keyboard and mouse on a private X
 // server, with the program's sound going to a private PulseAudio server.
-#include "../AuthorSessionFixture.h"
+#include "SoundSteps.h"
 #include "media/G723Codec.h"
 #include "store/RecordIO.h"
 #include "store/VlmFile.h"
@@ -101,52 +101,55 @@ class AuthorSound : public AuthorSession {
         return o;
     }
     void key(const std::string& keys) { runCommand("xdotool " + keys); }
-    void clickAt(int x, int y) {
-        key("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1 sleep 0.3");
-    }
+    std::string data(const std::string& name) const { return home() + "/zedaro/" + name; }
     // View > Record Sound Clip, and where the window is.
     std::optional<Rect> showClipWindow(const std::string& main) {
-        focus(main);
-        key("keydown alt key v keyup alt");
-        key("sleep 0.4 key r sleep 0.6");
-        std::string id;
-        waitUntil(
-            [&] {
-                return !(id = trim(runCommand("xdotool search --onlyvisible --name '^Record Sound Clip$' "
-                                              "2>/dev/null | head -n1")))
-                            .empty();
-            },
-            5000);
-        if (id.empty())
-            return std::nullopt;
-        runCommand("sleep 0.5");
-        return placeOf(id);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!openMenu(main, "v"))
+                continue;
+            key("key r");
+            const std::string id = shownWindow("Record Sound Clip", 5000);
+            if (!id.empty())
+                return placeOf(id);
+        }
+        return std::nullopt;
     }
-    // The window's buttons: Record, Stop, Play, Forward, Rewind, 32 pixels apart.
-    void press(const Rect& window, int button) { clickAt(window.x + 32 * button + 16, window.y + 15); }
+    // Clicks one of the window's buttons (Record, Stop, Play, Forward,
+    // Rewind, 32 pixels apart) until `done` holds: a click that comes while
+    // the window is still settling is lost.
+    bool press(const Rect& window, int button, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            key("mousemove " + std::to_string(window.x + 32 * button + 16) + " " +
+                std::to_string(window.y + 15) + " click 1");
+            if (waitUntil(done, 8000))
+                return true;
+        }
+        return false;
+    }
     // Sound.dat's first clip and the frame it was recorded on.
-    std::string soundFile() const { return readFile(home() + "/zedaro/Sound.dat"); }
-    // What "speaker.monitor" hears while `run` runs and `seconds` after.
-    std::string heard(const PulseServer& server, double seconds, const std::function<void()>& run) {
-        const std::string captured = root.file("captured.raw");
-        {
-            PulseRecorder monitor(server, "speaker.monitor", PulseFormat{"s16le", 8000, 1}, captured);
-            runCommand("sleep 0.5");
-            run();
-            runCommand("sleep " + std::to_string(seconds));
-            monitor.stop();
-        }
-        return readFile(captured);
+    std::string soundFile() const { return readFile(data("Sound.dat")); }
+    // Record > Sound > Play from the keyboard.
+    bool menuPlay(const std::string& main) {
+        if (!openMenu(main, "r") || !keysOpenAMenu("key o"))
+            return false;
+        key("key p");
+        return true;
     }
-    void quit(Process& p) {
-        focus(mainWindow());
-        key("key ctrl+q");
-        p.wait(10000);
-        if (p.running()) {
-            p.signal(SIGTERM);
-            p.wait(5000);
-        }
+    // What "speaker.monitor" hears from before `run` until `enough` holds
+    // for it, and the transfer `run` may start has ended.
+    std::string heard(const PulseServer& server, const std::function<bool()>& run,
+                      const std::function<bool(const SpeakerMonitor&, size_t from)>& enough) {
+        SpeakerMonitor monitor(server, root.file("captured.raw"));
+        if (!monitor.connected())
+            return {};
+        const size_t from = monitor.size();
+        if (!run())
+            return {};
+        waitUntil([&] { return enough(monitor, from); }, 60000, 50);
+        waitUntil([&] { return !fileExists(data("temp.snx")); }, 30000);
+        return monitor.heard();
     }
+    void quit(Process& p) { quitWithoutSaving(p, mainWindow()); }
 };
 
 TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
@@ -157,7 +160,8 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     std::string main = mainWindow();
     ASSERT_FALSE(main.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << p.err();
-    runCommand("sleep 1.5");
+    // A few frames: the working frame file holds more than its header.
+    EXPECT_TRUE(waitUntil([&] { return sizeOf(data("Untitled.dat")) > 3 * 48; }, 15000));
     key("keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
 
@@ -166,10 +170,12 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     auto window = showClipWindow(main);
     ASSERT_TRUE(window.has_value()) << p.err();
     EXPECT_EQ(window->w, 160);
-    press(*window, 0);
-    runCommand("sleep 2.5");
-    press(*window, 1);
-    ASSERT_TRUE(p.waitForErr("Edit info of frame", 5000)) << p.err();
+    ASSERT_TRUE(press(*window, 0, [&] { return p.err().find("granted format") != std::string::npos; }))
+        << p.err();
+    // 2.5 s of 16-bit samples at 8000 Hz.
+    ASSERT_TRUE(waitUntil([&] { return sizeOf(data("temp.snx")) >= 40000; }, 60000)) << p.err();
+    ASSERT_TRUE(press(*window, 1, [&] { return p.err().find("Edit info of frame") != std::string::npos; }))
+        << p.err();
     const std::string sound = soundFile();
     const uint32_t length = word(sound, 48 + 4);
     const uint32_t frame = word(sound, 48 + 8);
@@ -179,16 +185,21 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     const double recorded = frequencyOf(samples16(clip), 8000, 400);
     EXPECT_NEAR(recorded, 440, 10);
 
-    const std::string played = heard(server, double(length) / 16000 + 1.5, [&] { press(*window, 2); });
     const size_t compared = std::min<size_t>(clip.size(), 16000);
+    const std::string played = heard(
+        server,
+        [&] { return press(*window, 2, [&] { return occurrences(p.err(), "granted format") >= 2; }); },
+        [&](const SpeakerMonitor& m, size_t) {
+            return m.heard().find(clip.substr(0, compared)) != std::string::npos;
+        });
     EXPECT_NE(played.find(clip.substr(0, compared)), std::string::npos) << "the monitor heard the clip";
 
-    // Ctrl+M: the clip, coded, decodes to the tone.
+    // Ctrl+M: the clip, coded, decodes to the tone. The file is moved into
+    // place whole.
     focus(main);
     key("key ctrl+m");
-    const std::string vlm = home() + "/zedaro/Untitled.vlm";
+    const std::string vlm = data("Untitled.vlm");
     ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
-    runCommand("sleep 1");
     const auto decoded = decodedAudio(vlm, frame);
     ASSERT_TRUE(decoded.has_value()) << "frame " << frame << " has audio";
     EXPECT_EQ(decoded->size() * 2, length);
@@ -204,39 +215,52 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     ASSERT_TRUE(again.waitForErr("m_dwFrameCount == ", 15000)) << again.err();
     main = mainWindow();
     ASSERT_FALSE(main.empty());
-    runCommand("sleep 1");
     const std::string restored = soundFile();
     ASSERT_GE(restored.size(), 48u + 28u);
     // Record > Sound > Play on the frame with the clip.
-    auto menuPlay = [&] {
-        focus(main);
-        key("keydown alt key r keyup alt");
-        key("sleep 0.4 key o sleep 0.4 key p sleep 0.3");
-    };
     ASSERT_EQ(frame, 0u) << "the clip window recorded on the first frame, where the project opens";
-    const std::string replayed = heard(server, double(length) / 16000 + 1.5, menuPlay);
+    const std::string restoredClip = restored.substr(76, 16000);
+    const std::string replayed = heard(
+        server,
+        [&] {
+            for (int attempt = 0; attempt < 3; ++attempt)
+                if (menuPlay(main) && traced(again, "granted format", 1))
+                    return true;
+            return false;
+        },
+        [&](const SpeakerMonitor& m, size_t) { return m.heard().find(restoredClip) != std::string::npos; });
     const std::vector<int16_t> replayedSamples = samples16(replayed);
+    EXPECT_NE(replayed.find(restoredClip), std::string::npos) << "the restored clip plays: " << again.err();
     EXPECT_GT(peakOf(replayedSamples), 2000) << "the restored clip plays: " << again.err();
     EXPECT_NEAR(frequencyOf(replayedSamples, 8000, 0), 440, 15);
 
     // Edit > Delete Sound > OK: Play is off, and the next make has no audio there.
-    focus(main);
-    key("keydown alt key e keyup alt");
+    ASSERT_TRUE(openMenu(main, "e"));
     // Two items answer to D: the second press reaches "&Delete Sound".
-    key("sleep 0.4 key d sleep 0.2 key d sleep 0.2 key Return sleep 0.3");
-    key("key Return sleep 0.6"); // Delete Sound in this Frame?
-    key("key Return sleep 0.6"); // Deleted Sound !
+    key("key d key d key Return");
+    const std::string ask = shownWindow("Delete Sound"); // Delete Sound in this Frame?
+    ASSERT_FALSE(ask.empty()) << again.err();
+    key("key Return");
     ASSERT_TRUE(again.waitForErr("Deleted Sound From the Frame Number 0", 5000)) << again.err();
-    const std::string silent = heard(server, 1.5, menuPlay);
+    std::string done; // Deleted Sound !
+    ASSERT_TRUE(
+        waitUntil([&] { return !(done = shownWindow("Delete Sound", 0)).empty() && done != ask; }, 8000));
+    key("key Return");
+    ASSERT_TRUE(waitUntil([&] { return shownWindow("Delete Sound", 0).empty(); }, 5000));
+    // Play does nothing: the monitor hears the clip's length and more in silence.
+    const std::string silent = heard(
+        server, [&] { return menuPlay(main); },
+        [&](const SpeakerMonitor& m, size_t from) { return m.size() >= from + length + 24000; });
+    EXPECT_GE(silent.size(), size_t(length) + 24000);
     EXPECT_LT(peakOf(samples16(silent)), 200) << "Play does nothing";
+    EXPECT_EQ(occurrences(again.err(), "granted format"), 1u) << "no transfer started";
 
-    key("key Escape sleep 0.2 key Escape sleep 0.2 key Escape sleep 0.3"); // the menus stay open
+    ASSERT_TRUE(closeMenus()) << "the menus stay open while Play is off";
     const std::string before = readFile(copy);
     focus(main);
     key("key ctrl+m");
     ASSERT_TRUE(waitUntil([&] { return readFile(copy) != before; }, 15000))
         << again.err() << runCommand("ls -l " + root.path() + " " + home() + "/zedaro");
-    runCommand("sleep 1");
     EXPECT_FALSE(decodedAudio(copy, 0).has_value()) << "the sound was deleted";
     quit(again);
 }

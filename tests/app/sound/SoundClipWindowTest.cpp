@@ -18,8 +18,9 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "../../media/sound/SpeakerMonitor.h"
+
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -64,6 +65,24 @@ std::string tone(double seconds) {
     }
     return s;
 }
+
+// `seconds` of 16-bit noise at 8000 Hz: no stretch of it repeats, so what
+// the speaker played of it is found by its start.
+std::string noise(double seconds) {
+    std::string s(2 * size_t(seconds * 8000), '\0');
+    uint32_t r = 2024;
+    for (char& b : s) {
+        r = r * 1103515245 + 12345;
+        b = char(r >> 16);
+    }
+    return s;
+}
+
+// The temporary clip file holds this many bytes before the tests stop a
+// recording, whatever the load: two whole 4096-byte segments even when 8-bit
+// samples are widened in it. The segment drained when the stop is seen is not
+// counted, so the clip has one at least.
+constexpr size_t RECORDED = 4 * 4096;
 
 // Window buttons Record, Stop, Play, Forward, Rewind as "1"/"0".
 std::string windowStates(CSoundClip* c) {
@@ -131,6 +150,32 @@ class SoundWindow : public MainWindowTest {
                !w->widgets().fileToolBar->isEnabled() && !w->navigationBar()->isEnabled();
     }
 
+    // Runs `act` once, during the transfer `start` begins, when `ready`
+    // holds (looked at every 20 ms); a transfer still running after a
+    // minute is stopped.
+    void during(const std::function<bool()>& ready, const std::function<void()>& act,
+                const std::function<void()>& start) {
+        bool done = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!done && w->isSoundBusy() && ready()) {
+                done = true;
+                act();
+            }
+        });
+        look.start(20);
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, [this] {
+            if (w && w->isSoundBusy())
+                w->actionById(SOUND_STOP)->trigger();
+        });
+        late.start(60000);
+        start();
+    }
+    // The temporary clip file holds `bytes`.
+    bool recorded(size_t bytes) const { return sizeOf(w->soundEngine()->tempFilePath()) >= bytes; }
+
     QObject timers; // owns the test's timers
 };
 
@@ -153,25 +198,32 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
     PulseServer server(PulseFormat{"s16le", 8000, 1});
     ASSERT_TRUE(server.running());
     recordedProject(2);
-    const std::string clip = tone(c.end == End::PlaysOut ? 1.0 : 6.0);
+    const bool recording = c.start == Start::WindowRecord || c.start == Start::MenuRecord;
+    const std::string clip = recording ? tone(6.0) : noise(c.end == End::PlaysOut ? 1.0 : 6.0);
     if (c.clip)
         clipOn(1, clip);
     const int32_t offsetBefore = w->project().m_vEditInfo[1].audioHeaderOffset;
     showWindowOn(1);
     ASSERT_EQ(windowStates(w->soundClip()), c.clip ? "10100" : "10000") << "on show";
     ASSERT_TRUE(projectCommandsOn());
+    TempDir dir;
+    SpeakerMonitor speaker(server, dir.file("speaker.raw"));
+    ASSERT_TRUE(speaker.connected());
+    const size_t from = speaker.size();
 
     std::string windowDuring, menuDuring;
     bool lockedDuring = false, busyDuring = false;
-    const bool recording = c.start == Start::WindowRecord || c.start == Start::MenuRecord;
-    QTimer::singleShot(500, &timers, [&] {
+    // A recording stopped in its first segment has no bytes; playback is
+    // ended once the speaker has played a quarter of a second.
+    const std::string start = clip.substr(0, 4000);
+    const auto ready = [&] {
+        return recording ? recorded(RECORDED) : speaker.heard().find(start) != std::string::npos;
+    };
+    const auto act = [&] {
         windowDuring = windowStates(w->soundClip());
         menuDuring = menuStates();
         lockedDuring = projectCommandsOff();
         busyDuring = w->isSoundBusy();
-    });
-    // A recording stopped in its first segment has no bytes.
-    QTimer::singleShot(recording ? 2000 : 800, &timers, [&] {
         CSoundClip* window = w->soundClip();
         switch (c.end) {
         case End::WindowStop:
@@ -186,24 +238,23 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
         case End::PlaysOut:
             break;
         }
+    };
+    during(ready, act, [&] {
+        switch (c.start) {
+        case Start::WindowRecord:
+            w->soundClip()->recordButton()->click();
+            break;
+        case Start::WindowPlay:
+            w->soundClip()->playButton()->click();
+            break;
+        case Start::MenuRecord:
+            w->actionById(SOUND_RECORD)->trigger();
+            break;
+        case Start::MenuPlay:
+            w->actionById(SOUND_PLAY)->trigger();
+            break;
+        }
     });
-    QElapsedTimer clock;
-    clock.start();
-    switch (c.start) {
-    case Start::WindowRecord:
-        w->soundClip()->recordButton()->click();
-        break;
-    case Start::WindowPlay:
-        w->soundClip()->playButton()->click();
-        break;
-    case Start::MenuRecord:
-        w->actionById(SOUND_RECORD)->trigger();
-        break;
-    case Start::MenuPlay:
-        w->actionById(SOUND_PLAY)->trigger();
-        break;
-    }
-    const qint64 took = clock.elapsed();
 
     EXPECT_TRUE(busyDuring);
     EXPECT_EQ(windowDuring, c.windowDuring);
@@ -225,8 +276,15 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
     } else {
         EXPECT_EQ(p.audioSize, clip.size());
         EXPECT_EQ(w->project().m_vEditInfo[1].audioHeaderOffset, offsetBefore);
-        if (c.end != End::PlaysOut)
-            EXPECT_LT(took, 4000) << "the 6-s clip was cut short";
+        // The speaker is heard for as long as the whole clip and a half second
+        // more: a clip cut short stays short.
+        ASSERT_TRUE(speaker.heardFor(from, double(clip.size()) / 16000 + 0.5));
+        const size_t played = playedPrefix(speaker.heard(), clip);
+        EXPECT_GE(played, start.size());
+        if (c.end == End::PlaysOut)
+            EXPECT_EQ(played, clip.size()) << "the clip plays to its end";
+        else
+            EXPECT_LT(played, clip.size() * 2 / 3) << "the 6-s clip was cut short within 4 s";
     }
 }
 
@@ -284,24 +342,35 @@ TEST_F(SoundWindow, ClosingDuringPlaybackEndsTheTransferThenCloses) {
     PulseServer server(PulseFormat{"s16le", 8000, 1});
     ASSERT_TRUE(server.running());
     recordedProject(2);
-    clipOn(1, tone(6.0));
+    const std::string clip = noise(6.0);
+    clipOn(1, clip);
     showWindowOn(1);
     w->show();
+    TempDir dir;
+    SpeakerMonitor speaker(server, dir.file("speaker.raw"));
+    ASSERT_TRUE(speaker.connected());
+    const size_t from = speaker.size();
     QPointer<Velmora> window(w);
     bool closedDuring = true;
-    QTimer::singleShot(700, &timers, [&] {
-        closedDuring = w->close(); // refused while the transfer ends
-    });
-    QElapsedTimer clock;
-    clock.start();
-    std::vector<Box> boxes = answering({"&No "}, [&] {
-        w->soundClip()->playButton()->click();
-        // The close asked for goes on once the transfer has ended.
-        for (int i = 0; i < 500 && window && window->isVisible(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    });
+    std::vector<Box> boxes;
+    // The close comes once the speaker has played a quarter of a second.
+    during([&] { return speaker.heard().find(clip.substr(0, 4000)) != std::string::npos; },
+           [&] {
+               closedDuring = w->close(); // refused while the transfer ends
+           },
+           [&] {
+               boxes = answering({"&No "}, [&] {
+                   w->soundClip()->playButton()->click();
+                   // The close asked for goes on once the transfer has ended.
+                   for (int i = 0; i < 500 && window && window->isVisible(); ++i)
+                       QApplication::processEvents(QEventLoop::AllEvents, 10);
+               });
+           });
     EXPECT_FALSE(closedDuring);
-    EXPECT_LT(clock.elapsed(), 4000) << "the 6-s clip was stopped";
+    ASSERT_TRUE(speaker.heardFor(from, double(clip.size()) / 16000 + 0.5));
+    const size_t played = playedPrefix(speaker.heard(), clip);
+    EXPECT_GT(played, 0u);
+    EXPECT_LT(played, clip.size() * 2 / 3) << "the 6-s clip was stopped within 4 s";
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Save Frames?");
     for (int i = 0; i < 100 && window; ++i)
@@ -317,15 +386,18 @@ TEST_F(SoundWindow, ClosingDuringARecordingKeepsTheClip) {
     recordedProject(2);
     showWindowOn(0);
     w->show();
-    QTimer::singleShot(2000, &timers, [&] { w->close(); });
     // The author cancels at the Save Frames prompt: the window stays, with the clip.
-    const std::vector<Box> boxes = answering({"&Cancel"}, [&] {
-        w->soundClip()->recordButton()->click();
-        for (int i = 0; i < 100 && QApplication::activeModalWidget() == nullptr; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (int i = 0; i < 100 && QApplication::activeModalWidget() != nullptr; ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    });
+    std::vector<Box> boxes;
+    during([&] { return recorded(RECORDED); }, [&] { w->close(); },
+           [&] {
+               boxes = answering({"&Cancel"}, [&] {
+                   w->soundClip()->recordButton()->click();
+                   for (int i = 0; i < 100 && QApplication::activeModalWidget() == nullptr; ++i)
+                       QApplication::processEvents(QEventLoop::AllEvents, 10);
+                   for (int i = 0; i < 100 && QApplication::activeModalWidget() != nullptr; ++i)
+                       QApplication::processEvents(QEventLoop::AllEvents, 10);
+               });
+           });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Save Frames?");
     EXPECT_TRUE(w->isVisible());
@@ -344,17 +416,21 @@ TEST_F(SoundWindow, ExitDuringARecordingKeepsTheClipThenAsks) {
     recordedProject(2);
     showWindowOn(1);
     bool busyAtExit = false;
-    QTimer::singleShot(2000, &timers, [&] {
-        busyAtExit = w->isSoundBusy();
-        w->actionById(FILE_EXIT)->trigger();
-    });
-    const std::vector<Box> boxes = answering({"&Cancel"}, [&] {
-        w->soundClip()->recordButton()->click();
-        for (int i = 0; i < 300 && !QApplication::activeModalWidget(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (int i = 0; i < 100 && QApplication::activeModalWidget(); ++i)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    });
+    std::vector<Box> boxes;
+    during([&] { return recorded(RECORDED); },
+           [&] {
+               busyAtExit = w->isSoundBusy();
+               w->actionById(FILE_EXIT)->trigger();
+           },
+           [&] {
+               boxes = answering({"&Cancel"}, [&] {
+                   w->soundClip()->recordButton()->click();
+                   for (int i = 0; i < 300 && !QApplication::activeModalWidget(); ++i)
+                       QApplication::processEvents(QEventLoop::AllEvents, 10);
+                   for (int i = 0; i < 100 && QApplication::activeModalWidget(); ++i)
+                       QApplication::processEvents(QEventLoop::AllEvents, 10);
+               });
+           });
     EXPECT_TRUE(busyAtExit);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Save Frames?");
@@ -452,11 +528,9 @@ TEST_P(SoundWindowIrregularFile, TheBoxSaysItIsNotARegularFile) {
         ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
     showWindowOn(1);
     // A recording that starts is stopped, and its clip is to be stored.
-    QTimer::singleShot(1500, &timers, [&] {
-        if (w->isSoundBusy())
-            w->actionById(SOUND_STOP)->trigger();
-    });
-    const std::vector<Box> boxes = answering({"OK"}, [&] { w->actionById(SOUND_RECORD)->trigger(); });
+    std::vector<Box> boxes;
+    during([&] { return recorded(RECORDED); }, [&] { w->actionById(SOUND_STOP)->trigger(); },
+           [&] { boxes = answering({"OK"}, [&] { w->actionById(SOUND_RECORD)->trigger(); }); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Record SoundClip");
     EXPECT_EQ(boxes[0].text.toStdString(),

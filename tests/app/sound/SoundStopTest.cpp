@@ -3,7 +3,7 @@
 // the keyboard, at once after Record and again and again, with and without a
 // window manager. The program runs as a child on a private X server, with its
 // sound going to a private PulseAudio server.
-#include "../AuthorSessionFixture.h"
+#include "SoundSteps.h"
 #include "store/RecordIO.h"
 #include "support/OssEmulation.h"
 #include "support/PulseServer.h"
@@ -35,33 +35,6 @@ struct StopCase {
 
 void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
-
-// The shown override-redirect windows (the open menus), left to right.
-std::vector<Rect> openMenus() {
-    std::vector<Rect> menus;
-    std::istringstream in(runCommand("xwininfo -root -children 2>/dev/null"));
-    std::string line;
-    while (std::getline(in, line)) {
-        char id[32] = {};
-        if (std::sscanf(line.c_str(), " %31[0-9a-fx]", id) != 1 || std::strncmp(id, "0x", 2) != 0)
-            continue;
-        const std::string info = runCommand(std::string("xwininfo -id ") + id + " 2>/dev/null");
-        if (info.find("Map State: IsViewable") == std::string::npos ||
-            info.find("Override Redirect State: yes") == std::string::npos)
-            continue;
-        if (const auto r = placeOf(id))
-            menus.push_back(*r);
-    }
-    std::sort(menus.begin(), menus.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
-    return menus;
 }
 
 class SoundStop : public AuthorSession, public ::testing::WithParamInterface<StopCase> {
@@ -105,8 +78,9 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
     }
     // View > Record Sound Clip; sets the window's id.
     bool showClipWindow() {
-        focus(m_main);
-        keys("keydown alt key v keyup alt sleep 0.4 key r");
+        if (!openMenu(m_main, "v"))
+            return false;
+        keys("key r");
         return waitUntil(
             [&] {
                 m_clip = trim(runCommand(
@@ -123,14 +97,13 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
     }
     // Record > Sound opened from the keyboard; its first item that is on is chosen.
     void openSoundMenu() {
-        focus(m_main);
-        keys("keydown alt key r keyup alt sleep 0.4 key o sleep 0.4");
+        ASSERT_TRUE(openMenu(m_main, "r"));
+        ASSERT_TRUE(keysOpenAMenu("key o")) << "Record > Sound is open";
     }
     // Clicks Stop, the second of the Sound menu's five items of one height;
     // the Record menu above has two of them.
     void clickMenuStop() {
-        std::vector<Rect> menus;
-        waitUntil([&] { return (menus = openMenus()).size() >= 2; }, 3000);
+        const std::vector<Rect> menus = openMenus();
         ASSERT_GE(menus.size(), 2u) << "Record > Sound is open";
         const Rect record = menus[menus.size() - 2], sound = menus.back();
         const int item = (sound.h - record.h) / 3;
@@ -203,11 +176,14 @@ TEST_P(SoundStop, EndsTheRecordingAtOnceEveryTime) {
                             << (fileExists(tempFile()) ? "is there" : "is gone") << "\n"
                             << p.err();
         ASSERT_TRUE(waitUntil([&] { return !fileExists(tempFile()); }, 3000));
-        runCommand("sleep 0.8");
-        EXPECT_FALSE(fileExists(tempFile())) << "no recording starts again";
+        EXPECT_EQ(occurrences(p.err(), "granted format"), cycle) << "one recording a cycle";
         EXPECT_EQ(clipCount(), cycle);
     }
-    quit(p, m_main);
+    // A recording started again after a Stop would have opened the device
+    // before the quit is handled.
+    quitWithoutSaving(p, m_main);
+    EXPECT_EQ(occurrences(p.err(), "granted format"), 3u) << "no recording starts again";
+    EXPECT_EQ(occurrences(p.err(), "Edit info of frame"), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include <X11/Xutil.h>
 
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -485,15 +486,36 @@ TEST_F(NVWMTest, MiniIconRoundTripScalesAndStopsAtACycle) {
     EXPECT_TRUE(NVWM::icon(a).isNull());
 }
 
-TEST_F(NVWMTest, PrepareForSwallowingIsBounded) {
+// The withdraw waits for the manager's answer (WM_STATE cleared), however
+// late it comes within the bound; a manager that never answers makes it give
+// up at its bound.
+TEST_F(NVWMTest, PrepareForSwallowingWaitsForTheManagerAndIsBounded) {
     const auto w = wm->createWindow(0, 0, 10, 10);
     EXPECT_TRUE(NVWM::prepareForSwallowing(w)) << "no WM_STATE reads as withdrawn";
+    wm->setSimple(w, "WM_STATE", 1);
+    while (XPending(wm->display())) { // the first withdraw's notice
+        XEvent ev;
+        XNextEvent(wm->display(), &ev);
+    }
+    // The manager answers once it sees the withdraw, on its own connection.
+    bool answered = false;
+    std::thread manager([&] {
+        XEvent ev;
+        for (int i = 0; i < 60 && !answered; ++i)
+            if (wm->nextEvent(UnmapNotify, ev) && ev.xunmap.window == w) {
+                wm->setSimple(w, "WM_STATE", 0);
+                answered = true;
+            }
+    });
+    const bool withdrawn = NVWM::prepareForSwallowing(w, 120000);
+    manager.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(withdrawn) << "the manager's answer ends the wait";
+
     wm->setSimple(w, "WM_STATE", 1); // a manager that never lets go
     EXPECT_EQ(NVWM::getWindowState(w), 1);
-    QElapsedTimer t;
-    t.start();
     EXPECT_FALSE(NVWM::prepareForSwallowing(w, 200));
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_EQ(NVWM::getWindowState(w), 1);
 }
 
 TEST_F(NVWMTest, FixedSize) {

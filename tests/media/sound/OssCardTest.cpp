@@ -211,7 +211,8 @@ TEST_F(OssCardTest, PlayingAClipUnderASecond) {
         ASSERT_TRUE(testsupport::waitUntil([&] { return readFile(captured).size() > 0; }, 10000));
         ASSERT_EQ(card.InitSoundCardAndMixer(COSSCard::MODE_PLAY, 22050, 16, 1, 101), 0);
         EXPECT_TRUE(card.PlayAudio());
-        usleep(300000);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return readFile(captured).find(clip) != std::string::npos; },
+                                           10000, 50));
         monitor.stop();
     }
     EXPECT_EQ(card.sliderStep(), 100);
@@ -267,7 +268,8 @@ TEST_F(OssCardTest, TheSecondEngineRecordsAndPlaysAClip) {
         ASSERT_TRUE(monitor.running());
         ASSERT_TRUE(testsupport::waitUntil([&] { return readFile(captured).size() > 0; }, 10000));
         EXPECT_TRUE(sound.playAudio());
-        usleep(300000);
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return readFile(captured).find(work.substr(44, 44100)) != std::string::npos; }, 10000, 50));
         monitor.stop();
     }
     EXPECT_NE(readFile(captured).find(work.substr(44, 44100)), std::string::npos);

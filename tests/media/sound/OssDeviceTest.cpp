@@ -3,17 +3,20 @@
 // whole buffer, and abort() wakes a waiting read from another thread.
 #include "media/OssDevice.h"
 #include "support/OssEmulation.h"
+#include "support/ProcessRunner.h"
 #include "support/PulseServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <linux/soundcard.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,6 +24,20 @@ namespace {
 bool emulationPreloaded() {
     const char* preload = getenv("LD_PRELOAD");
     return preload && strstr(preload, "libpulsedsp");
+}
+
+// True while the thread `tid` of this process waits in poll, as a read that
+// waits for the device does.
+bool waitsInPoll(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long number = -1;
+    if (!(in >> number))
+        return false;
+#ifdef SYS_poll
+    if (number == SYS_poll)
+        return true;
+#endif
+    return number == SYS_ppoll;
 }
 
 class OssDeviceTest : public ::testing::Test {
@@ -79,14 +96,17 @@ TEST_F(OssDeviceTest, AbortFromAnotherThreadFailsTheWaitingReadUntilReopened) {
     ASSERT_TRUE(dsp.open(OssDevice::Direction::Record));
     ASSERT_GT(dsp.setSpeed(8000), 0);
     std::vector<uint8_t> buffer(8000 * 2 * 60); // a minute: only an abort ends it soon
+    const pid_t reader = pid_t(syscall(SYS_gettid));
+    bool waited = false;
     std::thread aborter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waited = testsupport::waitUntil([&] { return waitsInPoll(reader); }, 10000, 5);
         dsp.abort();
         dsp.abort();
     });
     EXPECT_FALSE(dsp.read(buffer.data(), buffer.size()));
     EXPECT_EQ(errno, ECANCELED);
     aborter.join();
+    EXPECT_TRUE(waited) << "the read waited for the device";
     EXPECT_FALSE(dsp.read(buffer.data(), 16));
     EXPECT_EQ(errno, ECANCELED);
 

@@ -10,12 +10,13 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "SpeakerMonitor.h"
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using testsupport::playedPrefix;
 using testsupport::PulseFormat;
 using testsupport::PulseServer;
+using testsupport::SpeakerMonitor;
 using testsupport::TempDir;
 
 namespace {
@@ -105,6 +108,18 @@ class FakePrivileges : public SoundPrivileges {
 bool emulationPreloaded() {
     const char* preload = getenv("LD_PRELOAD");
     return preload && strstr(preload, "libpulsedsp");
+}
+
+// `n` bytes of noise: no stretch of it repeats, so what the speaker played
+// of it is found by its start.
+std::string noise(size_t n) {
+    std::string s(n, '\0');
+    uint32_t r = 12345;
+    for (char& b : s) {
+        r = r * 1103515245 + 12345;
+        b = char(r >> 16);
+    }
+    return s;
 }
 
 std::vector<int> samples16(const std::string& bytes) {
@@ -227,9 +242,10 @@ class SoundEngineTest : public ::testing::Test {
     }
 
     // Records until the temporary clip file holds `bytes`, then Stop: however
-    // long the set-up takes under load, the clip is that long.
-    void recordUntilTempFileHolds(size_t bytes) {
-        bool stopped = false;
+    // long the set-up takes under load, the clip is that long. True when it
+    // was stopped there.
+    bool recordUntilTempFileHolds(size_t bytes) {
+        bool stopped = false, filled = false;
         auto stopOnce = [&] {
             if (!stopped)
                 m_engine->stop_sound();
@@ -237,9 +253,10 @@ class SoundEngineTest : public ::testing::Test {
         };
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            struct stat st;
-            if (stat(m_engine->tempFilePath().c_str(), &st) == 0 && size_t(st.st_size) >= bytes)
+            if (!stopped && testsupport::sizeOf(m_engine->tempFilePath()) >= bytes) {
+                filled = true;
                 stopOnce();
+            }
         });
         look.start(10);
         QTimer never; // a transfer that writes nothing still ends
@@ -247,6 +264,7 @@ class SoundEngineTest : public ::testing::Test {
         QObject::connect(&never, &QTimer::timeout, stopOnce);
         never.start(120000);
         m_engine->record_sound();
+        return filled;
     }
 
     std::string texts() const {
@@ -410,20 +428,14 @@ TEST_F(SoundEngineTest, PlaybackReachesTheSpeakerByteForByte) {
     m_store.clips[m_host.frame] = {clip, {}};
     m_host.formats[m_host.frame] = {0, 22050, 1, 16};
 
-    const std::string captured = m_home.file("monitor.raw");
+    const std::string played = clip.substr(0, 44100); // whole 4-byte frames only
     {
-        testsupport::PulseRecorder monitor(server, "speaker.monitor", format, captured);
-        ASSERT_TRUE(monitor.running());
-        // The monitor delivers silence as soon as it is connected.
-        ASSERT_TRUE(
-            testsupport::waitUntil([&] { return testsupport::readFile(captured).size() > 0; }, 10000));
+        SpeakerMonitor speaker(server, m_home.file("monitor.raw"));
+        ASSERT_TRUE(speaker.connected());
         m_engine->play_sound();
-        usleep(300000);
-        monitor.stop();
+        EXPECT_TRUE(speaker.heardBytes(played));
     }
     EXPECT_EQ(texts(), "");
-    const std::string played = clip.substr(0, 44100); // whole 4-byte frames only
-    EXPECT_NE(testsupport::readFile(captured).find(played), std::string::npos);
     EXPECT_FALSE(testsupport::fileExists(m_engine->tempFilePath()));
 }
 
@@ -452,7 +464,14 @@ TEST_F(SoundEngineTest, ServerEndingMidRecordingKeepsWhatCameBefore) {
     PulseServer server;
     ASSERT_TRUE(server.running());
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 22050, 1, 16};
-    record(20000, 1500, [&] { server.stop(); });
+    // The server ends once the temporary clip file holds six segments.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (server.running() && testsupport::sizeOf(m_engine->tempFilePath()) >= 6 * 4096)
+            server.stop();
+    });
+    look.start(10);
+    record(120000);
 
     ASSERT_EQ(m_host.boxes.size(), 1u) << texts();
     EXPECT_EQ(m_host.boxes[0].code, 502);
@@ -487,28 +506,47 @@ TEST_F(SoundEngineTest, StopDuringTheSetUpEndsTheRecordingInItsFirstSegment) {
     m_engine->setDevicePaths("/dev/dsp", m_home.file("no-mixer"));
     m_host.settings = {sAudioSpecStruct::SOURCE_MICROPHONE, 22050, 1, 16};
     m_host.whileBoxShows = [this] { m_engine->stop_sound(); };
-    const auto start = std::chrono::steady_clock::now();
-    record(10000);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A lost stop would let the recording run on until the file holds four
+    // segments, and be stopped there.
+    const bool stoppedThere = recordUntilTempFileHolds(4 * 4096);
     EXPECT_EQ(texts(), "502 Unable to Open Mixer device\n");
-    EXPECT_LT(seconds, 5.0) << "the stop was lost";
+    EXPECT_FALSE(stoppedThere) << "the stop was lost";
     ASSERT_EQ(m_store.clips.count(m_host.frame), 1u);
     EXPECT_EQ(m_store.clips[m_host.frame].bytes.size(), 0u);
     EXPECT_FALSE(m_engine->isBusy());
 }
 
+// Forward, pressed once the speaker has played a quarter second of a 10-s
+// clip, ends the playback: the speaker, heard for as long as the whole clip
+// would last, played less than 4 s of it.
 TEST_F(SoundEngineTest, ForwardEndsPlaybackAtOnce) {
     PulseServer server;
     ASSERT_TRUE(server.running());
-    m_store.clips[m_host.frame] = {std::string(10 * 44100, '\x10'), {}};
+    const std::string clip = noise(10 * 44100);
+    m_store.clips[m_host.frame] = {clip, {}};
     m_host.formats[m_host.frame] = {0, 22050, 1, 16};
-    QTimer::singleShot(500, &m_timers, [this] { m_engine->forward_audio(); });
-    const auto start = std::chrono::steady_clock::now();
+    SpeakerMonitor speaker(server, m_home.file("monitor.raw"));
+    ASSERT_TRUE(speaker.connected());
+    const size_t from = speaker.size();
+    const std::string start = clip.substr(0, 44100 / 4);
+    bool pressed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!pressed && speaker.heard().find(start) != std::string::npos) {
+            pressed = true;
+            m_engine->forward_audio();
+        }
+    });
+    look.start(20);
     m_engine->play_sound();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    look.stop();
+    EXPECT_TRUE(pressed);
     EXPECT_EQ(texts(), "");
-    EXPECT_LT(seconds, 4.0); // the clip lasts 10 s
     EXPECT_FALSE(m_engine->isBusy());
+    ASSERT_TRUE(speaker.heardFor(from, 10.5));
+    const size_t played = playedPrefix(speaker.heard(), clip);
+    EXPECT_GE(played, start.size());
+    EXPECT_LT(played, size_t(4 * 44100)) << "of the 10-s clip";
 }
 
 TEST_F(SoundEngineTest, PrivilegeStepsAroundTheWorkers) {
