@@ -26,16 +26,20 @@ size_t MakeBuffers::classOf(size_t need) {
 bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
     need = classOf(need);
     std::lock_guard<std::mutex> g(m_lock);
-    // The smallest spare buffer that holds it, of at most twice its class: a
-    // small chunk does not hold on to the room of a large one, which the
-    // next frame's rows would then find taken.
+    // The smallest spare buffer that holds it. A chunk does not hold on to
+    // a buffer of more than twice its class, unless a new one would not fit
+    // the budget beside the spare ones: then rows waited for within the
+    // budget take it rather than have spare memory freed and fresh memory
+    // faulted in; a take that must not wait (a worker's compressed pieces or
+    // plain chunk) does not, so that the next frame's rows find that room.
     size_t best = m_spare.size();
     for (size_t k = 0; k < m_spare.size(); ++k) {
         const size_t c = m_spare[k].capacity();
         if (c >= need && (best == m_spare.size() || c < m_spare[best].capacity()))
             best = k;
     }
-    if (best < m_spare.size() && m_spare[best].capacity() <= 2 * need) {
+    if (best < m_spare.size() &&
+        (m_spare[best].capacity() <= 2 * need || (!always && m_held + need > m_budget))) {
         out = std::move(m_spare[best]);
         m_spare[best] = std::move(m_spare.back());
         m_spare.pop_back();

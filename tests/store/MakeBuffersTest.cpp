@@ -81,6 +81,7 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
         size_t budget, need;
         bool reused;
         size_t spareAfter; // bytes of spare buffers after the take
+        bool always = false;
     };
     const size_t M = 1 << 20;
     const Case cases[] = {
@@ -93,12 +94,14 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
          100000,
          false,
          MakeBuffers::classOf(KEY_1080)},
-        {"at the budget a larger one is freed, not held by a small chunk",
+        {"at the budget a larger one is reused", {KEY_1080}, 6 * M + 100000, 100000, true, 0},
+        {"a take that must not wait frees a larger one instead",
          {KEY_1080},
          6 * M + 100000,
          100000,
          false,
-         0},
+         0,
+         true},
         {"too small to reuse", {2 * M}, 64 * M, 3 * M, false, 2 * M},
         {"the best fit of several", {8 * M, 3 * M, M}, 64 * M, 2900000, true, 9 * M},
         {"small ones freed to make room", {M, 2 * M}, 7 * M, 6 * M, false, 0},
@@ -116,7 +119,7 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
         }
         const size_t made = pool.made();
         ByteBuffer b;
-        ASSERT_TRUE(pool.take(c.need, b));
+        ASSERT_TRUE(pool.take(c.need, b, c.always));
         EXPECT_GE(b.capacity(), c.need);
         EXPECT_EQ(pool.made() == made, c.reused);
         bool old = false;
