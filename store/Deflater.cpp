@@ -35,6 +35,94 @@ size_t Deflater::bound(size_t length) {
     return size_t(compressBound(uLong(length)));
 }
 
+namespace {
+
+// Bytes handed out of the current room, a byte or the rest of it at a time.
+class RoomWriter {
+  public:
+    explicit RoomWriter(DeflateOutput& out) : m_out(out) {}
+    bool put(uint8_t b) {
+        if (!fill())
+            return false;
+        *m_at++ = b;
+        --m_left;
+        return true;
+    }
+    // The room zlib writes into next: the rest of the current one, or a new one.
+    bool room(z_stream& z) {
+        if (!fill())
+            return false;
+        z.next_out = m_at;
+        z.avail_out = uInt(std::min<size_t>(m_left, UINT_MAX));
+        return true;
+    }
+    // zlib wrote up to z.next_out.
+    void took(const z_stream& z) {
+        m_left -= size_t(z.next_out - m_at);
+        m_at = z.next_out;
+    }
+    void end() { m_out.end(m_left); }
+
+  private:
+    bool fill() {
+        while (m_left == 0)
+            if (!m_out.more(m_at, m_left))
+                return false;
+        return true;
+    }
+
+    DeflateOutput& m_out;
+    uint8_t* m_at = nullptr;
+    size_t m_left = 0;
+};
+
+} // namespace
+
+// zlib's output does not depend on how its input is cut into calls that do
+// not flush, nor on how its output room is cut.
+bool Deflater::compress(DeflateInput& in, DeflateOutput& out, size_t& written) {
+    written = 0;
+    z_stream& z = m_stream->z;
+    if (!m_stream->ready || deflateReset(&z) != Z_OK)
+        return false;
+    RoomWriter w(out);
+    // zlib's head for a 32 KiB window at the default level, as compress() writes it.
+    if (!w.put(0x78) || !w.put(0x9C))
+        return false;
+    uint32_t sum = 1;
+    size_t length = 0;
+    while (const uint8_t* p = in.next(length)) {
+        sum = adler32Of(sum, p, length);
+        while (length > 0) {
+            const size_t step = std::min<size_t>(length, UINT_MAX);
+            z.next_in = const_cast<Bytef*>(p);
+            z.avail_in = uInt(step);
+            while (z.avail_in > 0) {
+                if (!w.room(z) || deflate(&z, Z_NO_FLUSH) != Z_OK)
+                    return false;
+                w.took(z);
+            }
+            p += step;
+            length -= step;
+        }
+    }
+    z.avail_in = 0;
+    for (int r = Z_OK; r != Z_STREAM_END;) {
+        if (!w.room(z))
+            return false;
+        r = deflate(&z, Z_FINISH);
+        if (r != Z_OK && r != Z_STREAM_END)
+            return false;
+        w.took(z);
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        if (!w.put(uint8_t(sum >> shift)))
+            return false;
+    w.end();
+    written = 6 + size_t(z.total_out);
+    return true;
+}
+
 bool Deflater::compress(const uint8_t* in, size_t length, uint8_t* out, size_t room, size_t& written) {
     written = 0;
     z_stream& z = m_stream->z;

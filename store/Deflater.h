@@ -8,6 +8,26 @@
 #include <memory>
 #include <vector>
 
+// The plain bytes of one compression, a piece at a time.
+class DeflateInput {
+  public:
+    virtual ~DeflateInput() = default;
+    // The next piece of at least one byte; nullptr after the last. The bytes
+    // stay valid until the next call.
+    virtual const uint8_t* next(size_t& length) = 0;
+};
+
+// Where the compressed bytes go, a room at a time.
+class DeflateOutput {
+  public:
+    virtual ~DeflateOutput() = default;
+    // Room for the next compressed bytes, the last room given being full;
+    // false when there is none, which fails the compression.
+    virtual bool more(uint8_t*& room, size_t& size) = 0;
+    // The compressed bytes end `unused` bytes short of the last room's end.
+    virtual void end(size_t unused) = 0;
+};
+
 class Deflater {
   public:
     Deflater();
@@ -20,6 +40,9 @@ class Deflater {
     // Compresses `length` bytes into `out` (`room` bytes, at least bound());
     // `written` receives the compressed length. False when zlib fails.
     bool compress(const uint8_t* in, size_t length, uint8_t* out, size_t room, size_t& written);
+    // The same bytes for the pieces of `in`, however they are cut and
+    // however the rooms of `out` are cut; `written` receives the length.
+    bool compress(DeflateInput& in, DeflateOutput& out, size_t& written);
 
   private:
     struct Stream;

@@ -5,13 +5,11 @@
 MakeBuffers::~MakeBuffers() = default;
 
 size_t MakeBuffers::bytesInFlight(int threads, size_t screenChunk) {
-    const size_t pair =
-        std::max(screenChunk, MIN_BUFFER) + std::max(Deflater::bound(screenChunk), MIN_BUFFER);
-    return size_t(std::max(threads, 1) + 2) * pair / 2;
+    return size_t(std::max(threads, 1) + 2) * std::max(screenChunk, MIN_BUFFER) / 2;
 }
 
 size_t MakeBuffers::budgetOf(int threads, size_t screenChunk) {
-    return bytesInFlight(threads, screenChunk) + 2 * screenChunk;
+    return bytesInFlight(threads, screenChunk) + 3 * screenChunk;
 }
 
 size_t MakeBuffers::classOf(size_t need) {
@@ -28,17 +26,20 @@ size_t MakeBuffers::classOf(size_t need) {
 bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
     need = classOf(need);
     std::lock_guard<std::mutex> g(m_lock);
-    // The smallest spare buffer that holds it. A small chunk does not hold
-    // on to a buffer of more than twice its class, unless a new one would
-    // not fit the budget beside the spare ones: then it takes that rather
-    // than have spare memory freed and fresh memory faulted in.
+    // The smallest spare buffer that holds it. A chunk does not hold on to
+    // a buffer of more than twice its class, unless a new one would not fit
+    // the budget beside the spare ones: then rows waited for within the
+    // budget take it rather than have spare memory freed and fresh memory
+    // faulted in; a take that must not wait (a worker's compressed pieces or
+    // plain chunk) does not, so that the next frame's rows find that room.
     size_t best = m_spare.size();
     for (size_t k = 0; k < m_spare.size(); ++k) {
         const size_t c = m_spare[k].capacity();
         if (c >= need && (best == m_spare.size() || c < m_spare[best].capacity()))
             best = k;
     }
-    if (best < m_spare.size() && (m_spare[best].capacity() <= 2 * need || m_held + need > m_budget)) {
+    if (best < m_spare.size() &&
+        (m_spare[best].capacity() <= 2 * need || (!always && m_held + need > m_budget))) {
         out = std::move(m_spare[best]);
         m_spare[best] = std::move(m_spare.back());
         m_spare.pop_back();

@@ -5,15 +5,20 @@
 // ones are freed, the smallest first, only to make room within it.
 //
 // The budget of a make of T threads, C the largest plain chunk of the screen
-// (its key chunk, or a band's largest block chunk), P = C + compressBound(C):
-//     bytesInFlight(T, C) + 2 x C  =  (T + 2) x P / 2 + 2 x C
-// so that about T + 2 key frames that compress well, or half as many that do
-// not, are on their way, beside the reference's rows (at most three frames'
-// bytes before they are gathered into one picture of C). Every thread counts:
-// with eight threads' work held to three threads' share, the all-thread make
-// of a 1920x1080 desktop session took 1.8 times as long. A buffer taken with
-// `always` may pass it: a worker's compressed chunk, at most compressBound(C)
-// a worker, or one chunk larger than the screen's when nothing else is held.
+// (its key chunk, or a band's largest block chunk):
+//     bytesInFlight(T, C) + 3 x C  =  (T + 2) x C / 2 + 3 x C
+// so that about T + 2 frames of half a screen each are on their way (rows
+// being read and compared, plain chunks of bands being compressed,
+// compressed chunks waiting to be written), beside the reference: a key
+// frame's rows and the bands laid over it, at most two frames' bytes before
+// they are gathered into one picture of C. A key frame waiting for its
+// compression holds no plain chunk: its rows are read again from the working
+// frame file a slice at a time when the reference has let them go, and its
+// compressed bytes take pieces of their size. Every thread counts: with 43
+// MB for eight threads at 1920x1080 (7 x C) the workers already waited for
+// the writing. A buffer taken with `always` may pass the budget: a worker's
+// compressed pieces, or one chunk larger than the screen's when nothing else
+// is held.
 // Sizes are rounded up to classes (an eighth of a power of two apart, from
 // MIN_BUFFER on), so that a buffer freed by one frame fits the next.
 #pragma once
@@ -34,9 +39,9 @@ class MakeBuffers {
     MakeBuffers(const MakeBuffers&) = delete;
     MakeBuffers& operator=(const MakeBuffers&) = delete;
 
-    // Bytes of plain and compressed chunks in flight for `threads` workers.
+    // Bytes of rows, plain and compressed chunks in flight for `threads` workers.
     static size_t bytesInFlight(int threads, size_t screenChunk);
-    // The budget of a make: bytesInFlight(threads, C) + 2 x C.
+    // The budget of a make: bytesInFlight(threads, C) + 3 x C.
     static size_t budgetOf(int threads, size_t screenChunk);
     // The size class `need` is rounded up to.
     static size_t classOf(size_t need);

@@ -34,8 +34,12 @@ struct MakeJob {
     std::string message, cause;
     bool blank = false;
     int32_t palette = 0;
-    ByteBuffer plain, packed;
-    size_t plainLength = 0, packedLength = 0;
+    // The plain chunk of a band (a key frame's is its rows and trailer), and
+    // the compressed chunk in pieces of their bytes' size.
+    ByteBuffer plain;
+    size_t plainLength = 0;
+    std::vector<ByteBuffer> packed;
+    std::vector<size_t> packedLengths;
     // Set by the worker, under the pipeline's lock.
     bool done = false, ok = true;
     bool read = true; // its rows were read
@@ -46,6 +50,9 @@ struct MakeJob {
     int64_t offset = 0;
     size_t rows = 0, rawRow = 0, packedRow = 0;
     std::shared_ptr<Rows> own;
+    // A key frame's rows once read: the reference holds them, not the job,
+    // and its compression reads them again from the file when they are gone.
+    std::weak_ptr<Rows> keyRows;
     // The reference rows the band compares against, and what holds them.
     std::vector<const uint8_t*> reference;
     std::vector<std::shared_ptr<Rows>> holders;
@@ -59,12 +66,14 @@ struct MakeJob {
         cause.clear();
         blank = false;
         palette = 0;
-        plainLength = packedLength = 0;
+        plainLength = 0;
+        packedLengths.clear();
         done = false;
         ok = true;
         kind = Kind::Done;
         read = true;
         own.reset();
+        keyRows.reset();
         reference.clear();
         holders.clear();
     }

@@ -26,6 +26,99 @@ struct MakePipeline::Gather {
     }
 };
 
+// Compressed bytes go into the worker's room, and from it, a room at a
+// time, into pieces from the pool of the bytes' size.
+class MakePipeline::Pieces : public DeflateOutput {
+  public:
+    Pieces(MakeBuffers& pool, ByteBuffer& room, MakeJob& job) : m_pool(pool), m_room(room), m_job(job) {}
+    bool more(uint8_t*& at, size_t& size) override {
+        if (m_given)
+            keep(m_room.capacity());
+        m_given = true;
+        at = m_room.data();
+        size = m_room.capacity();
+        return true;
+    }
+    void end(size_t unused) override {
+        if (m_given)
+            keep(m_room.capacity() - unused);
+    }
+
+  private:
+    void keep(size_t n) {
+        if (n == 0)
+            return;
+        ByteBuffer b;
+        m_pool.take(n, b, true);
+        std::memcpy(b.data(), m_room.data(), n);
+        m_job.packed.push_back(std::move(b));
+        m_job.packedLengths.push_back(n);
+    }
+
+    MakeBuffers& m_pool;
+    ByteBuffer& m_room;
+    MakeJob& m_job;
+    bool m_given = false;
+};
+
+// The plain chunk of a frame: a band's whole, or a key frame's rows
+// bottom-up, then its trailer. A key frame's rows come from the reference
+// while it holds them, else from the working frame file a slice at a time.
+class MakePipeline::ChunkInput : public DeflateInput {
+  public:
+    ChunkInput(MakePipeline& pipe, MakeJob& job, std::vector<uint8_t>& raw, std::vector<uint8_t>& slice)
+        : m_pipe(pipe), m_job(job), m_raw(raw), m_slice(slice) {
+        if (job.kind != MakeJob::Kind::Key)
+            return;
+        m_rows = job.own ? job.own : job.keyRows.lock();
+        video::writeTrailer(m_trailer, video::Trailer{int16_t(job.band.left), int16_t(job.band.right),
+                                                      int16_t(job.band.top), int16_t(job.band.bottom), 0});
+    }
+    const uint8_t* next(size_t& length) override {
+        const MakeJob& job = m_job;
+        if (job.kind != MakeJob::Kind::Key) {
+            length = job.plainLength;
+            return m_done++ == 0 && length > 0 ? job.plain.data() : nullptr;
+        }
+        if (m_rows && m_done == 0) {
+            m_done = job.rows;
+            length = job.rows * job.packedRow;
+            if (length > 0)
+                return m_rows->bytes.data();
+        }
+        if (m_done < job.rows) {
+            // Rows [top, top + n) of the picture, the last first.
+            const size_t n = std::min(m_pipe.rowsAPiece(job), job.rows - m_done);
+            const size_t top = job.rows - m_done - n;
+            if (!m_pipe.readPiece(m_job, m_raw, top, n))
+                throw ReadFailed();
+            m_slice.resize(n * job.packedRow);
+            for (size_t j = 0; j < n; ++j)
+                video::copyPixels(m_slice.data() + (n - 1 - j) * job.packedRow, m_raw.data() + j * job.rawRow,
+                                  job.rawRow / size_t(m_pipe.rawB), m_pipe.rawB, m_pipe.B);
+            m_done += n;
+            length = m_slice.size();
+            return m_slice.data();
+        }
+        if (m_done == job.rows) {
+            ++m_done;
+            length = video::TRAILER_SIZE;
+            return m_trailer;
+        }
+        return nullptr;
+    }
+    struct ReadFailed {};
+
+  private:
+    MakePipeline& m_pipe;
+    MakeJob& m_job;
+    std::vector<uint8_t>& m_raw;
+    std::vector<uint8_t>& m_slice;
+    std::shared_ptr<Rows> m_rows;
+    uint8_t m_trailer[video::TRAILER_SIZE];
+    size_t m_done = 0;
+};
+
 namespace {
 
 bool allReadyRows(const std::vector<std::shared_ptr<MakeJob::Rows>>& list) {
@@ -60,7 +153,8 @@ MakePipeline::~MakePipeline() {
 void MakePipeline::startWorkers() {
     if (m_threads <= 1)
         return;
-    for (int n = 0; n < m_threads; ++n)
+    // One more than the threads: it reads while the others compress key frames.
+    for (int n = 0; n <= m_threads; ++n)
         m_workers.emplace_back([this] { workerLoop(); });
 }
 
@@ -73,13 +167,15 @@ const MakeQueues& MakePipeline::queues() {
     for (size_t k = 0; k < m_builds.size(); ++k)
         m_queues.buildReady[k] = allReadyRows(m_builds[k]->holders);
     m_queues.compressWaiting = !m_queue.empty();
+    m_queues.keyWaiting = !m_keys.empty();
+    m_queues.keySlot = m_keysCompressing < m_threads;
     return m_queues;
 }
 
 void MakePipeline::workerLoop() {
     Deflater own;
     ByteBuffer out;
-    std::vector<uint8_t> raw;
+    std::vector<uint8_t> raw, slice;
     std::vector<uint16_t> list;
     std::vector<uint8_t> marked;
     std::unique_lock<std::mutex> g(m_lock);
@@ -97,6 +193,11 @@ void MakePipeline::workerLoop() {
             g.lock();
             if (job->own)
                 job->own->ready = true;
+            if (job->kind == MakeJob::Kind::Key) {
+                // The reference holds the rows as long as it needs them.
+                job->keyRows = job->own;
+                job->own.reset();
+            }
             m_builds.push_back(job);
             m_work.notify_all();
             continue;
@@ -123,7 +224,7 @@ void MakePipeline::workerLoop() {
                 job->own.reset();
             g.lock();
             if (built) {
-                m_queue.push_back(job);
+                (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
                 continue;
             }
             job->ok = false;
@@ -131,12 +232,18 @@ void MakePipeline::workerLoop() {
             m_finished.notify_all();
             continue;
         }
-        MakeJob* job = m_queue.front();
-        m_queue.pop_front();
+        const bool key = next.task == MakeTask::CompressKey;
+        std::deque<MakeJob*>& from = key ? m_keys : m_queue;
+        MakeJob* job = from.front();
+        from.pop_front();
+        m_keysCompressing += key ? 1 : 0;
         g.unlock();
-        const bool ok = compress(*job, own, out);
+        const bool ok = compress(*job, own, out, raw, slice);
         job->own.reset(); // its rows stay while the reference or a later band holds them
         g.lock();
+        m_keysCompressing -= key ? 1 : 0;
+        if (key)
+            m_work.notify_all();
         job->ok = ok;
         job->done = true;
         m_finished.notify_all();
@@ -144,21 +251,22 @@ void MakePipeline::workerLoop() {
 }
 
 // No memory for the compressed bytes fails the frame like a failed compression.
-bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& out) {
+bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::vector<uint8_t>& raw,
+                            std::vector<uint8_t>& slice) {
     try {
-        out.reserve(Deflater::bound(job.plainLength));
+        room.reserve(ROOM);
+        ChunkInput in(*this, job, raw, slice);
+        Pieces out(m_buffers, room, job);
         size_t written = 0;
-        const uint8_t* plain = job.kind == MakeJob::Kind::Key ? job.own->bytes.data() : job.plain.data();
-        if (!m_maker.compressFrame(job.frame, d, plain, job.plainLength, out.data(), out.capacity(), written))
-            return false;
+        const bool ok = m_maker.compressFrame(job.frame, d, in, out, written);
         // The plain chunk is done with: its room goes to the frames read next.
-        m_buffers.take(written, job.packed, true);
         m_buffers.giveBack(job.plain);
-        std::memcpy(job.packed.data(), out.data(), written);
-        job.packedLength = written;
-        return true;
+        return ok;
     } catch (const std::bad_alloc&) {
         diag::print("no memory to compress frame %u\n", job.frame);
+        return false;
+    } catch (const ChunkInput::ReadFailed&) {
+        job.failure = OutputFileMaker::MAKE_FRAME_UNREADABLE;
         return false;
     }
 }
@@ -178,7 +286,9 @@ void MakePipeline::recycle(MakeJob* job) {
     job->own.reset();
     job->holders.clear();
     m_buffers.giveBack(job->plain);
-    m_buffers.giveBack(job->packed);
+    for (ByteBuffer& b : job->packed)
+        m_buffers.giveBack(b);
+    job->packed.clear();
     for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it)
         if (it->get() == job) {
             m_freeJobs.push_back(std::move(*it));
@@ -192,7 +302,8 @@ void MakePipeline::submit(MakeJob* job) {
         read(*job, m_rawScratch);
         if (job->own)
             job->own->ready = true;
-        job->ok = build(*job, m_blocks, m_marked) && compress(*job, deflater, m_output);
+        job->ok =
+            build(*job, m_blocks, m_marked) && compress(*job, deflater, m_output, m_rawScratch, m_slice);
         job->own.reset();
         job->done = true;
         return;
@@ -291,9 +402,48 @@ MakePipeline::Result MakePipeline::shapeReference(size_t Rp, int h) {
 
 // The reference points at the picture at once, and a worker fills it once the
 // rows it copies are read (inline with one thread).
+MakePipeline::Result MakePipeline::patchReference() {
+    std::vector<std::shared_ptr<Rows>> thin;
+    for (const auto& h : m_holders)
+        if (h.first->size >= PATCHED && h.second * m_refRowBytes * 8 <= h.first->size)
+            thin.push_back(h.first);
+    for (const std::shared_ptr<Rows>& holder : thin) {
+        auto gather = std::make_unique<Gather>();
+        std::vector<size_t> at;
+        for (size_t y = 0; y < m_refRows.size(); ++y)
+            if (m_refHolder[y] == holder.get()) {
+                at.push_back(y);
+                gather->rows.push_back(m_refRows[y]);
+            }
+        if (const Result r = newRows(at.size() * m_refRowBytes, gather->whole); r != OutputFileMaker::MAKE_OK)
+            return r;
+        gather->rowBytes = m_refRowBytes;
+        gather->holders.push_back(holder);
+        for (size_t k = 0; k < at.size(); ++k)
+            point(at[k], 1, gather->whole, gather->whole->bytes.data() + k * m_refRowBytes, 0);
+        queueGather(std::move(gather));
+    }
+    return OutputFileMaker::MAKE_OK;
+}
+
+void MakePipeline::queueGather(std::unique_ptr<Gather> gather) {
+    if (m_threads <= 1) {
+        gather->copy();
+        gather->whole->ready = true;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_gathers.push_back(std::move(gather));
+    }
+    m_work.notify_all();
+}
+
 MakePipeline::Result MakePipeline::gatherReference() {
+    if (const Result r = patchReference(); r != OutputFileMaker::MAKE_OK)
+        return r;
     const size_t frameBytes = m_refRowBytes * m_refRows.size();
-    if (m_heldByReference <= 3 * frameBytes || m_holders.size() < 2)
+    if (m_heldByReference <= 2 * frameBytes || m_holders.size() < 2)
         return OutputFileMaker::MAKE_OK;
     auto gather = std::make_unique<Gather>();
     if (const Result r = newRows(frameBytes, gather->whole); r != OutputFileMaker::MAKE_OK)
@@ -303,16 +453,7 @@ MakePipeline::Result MakePipeline::gatherReference() {
     for (const auto& h : m_holders)
         gather->holders.push_back(h.first);
     point(0, m_refRows.size(), gather->whole, gather->whole->bytes.data(), ptrdiff_t(m_refRowBytes));
-    if (m_threads <= 1) {
-        gather->copy();
-        gather->whole->ready = true;
-        return OutputFileMaker::MAKE_OK;
-    }
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_gathers.push_back(std::move(gather));
-    }
-    m_work.notify_all();
+    queueGather(std::move(gather));
     return OutputFileMaker::MAKE_OK;
 }
 
@@ -327,22 +468,31 @@ void MakePipeline::snapshot(MakeJob& job, size_t from, size_t n) {
             }
 }
 
+size_t MakePipeline::rowsAPiece(const MakeJob& job) {
+    return std::max<size_t>(1, READ_PIECE / std::max<size_t>(job.rawRow, 1));
+}
+
+bool MakePipeline::readPiece(MakeJob& job, std::vector<uint8_t>& raw, size_t first, size_t n) {
+    const size_t bytes = n * job.rawRow;
+    raw.resize(std::max(raw.size(), bytes));
+    errno = 0;
+    if (regularfile::readAt(fd, raw.data(), bytes, off_t(job.offset + int64_t(first * job.rawRow))))
+        return true;
+    const std::string why = errno != 0 ? std::strerror(errno) : "the record is cut short";
+    job.failure = OutputFileMaker::MAKE_FRAME_UNREADABLE;
+    job.message = "getFrame () failed: getFrame fread data: " + why;
+    job.cause = m_maker.workingCause("getFrame fread data: " + why);
+    return false;
+}
+
 bool MakePipeline::readRows(MakeJob& job, std::vector<uint8_t>& raw) {
-    constexpr size_t PIECE = 256 * 1024;
-    const size_t perPiece = std::max<size_t>(1, PIECE / std::max<size_t>(job.rawRow, 1));
-    raw.resize(perPiece * job.rawRow);
+    const size_t perPiece = rowsAPiece(job);
     const bool bottomUp = job.kind == MakeJob::Kind::Key;
     uint8_t* own = job.own->bytes.data();
     for (size_t r = 0; r < job.rows; r += perPiece) {
         const size_t n = std::min(perPiece, job.rows - r);
-        const size_t bytes = n * job.rawRow;
-        if (!regularfile::readAt(fd, raw.data(), bytes, off_t(job.offset + int64_t(r * job.rawRow)))) {
-            const std::string why = errno != 0 ? std::strerror(errno) : "the record is cut short";
-            job.failure = OutputFileMaker::MAKE_FRAME_UNREADABLE;
-            job.message = "getFrame () failed: getFrame fread data: " + why;
-            job.cause = m_maker.workingCause("getFrame fread data: " + why);
+        if (!readPiece(job, raw, r, n))
             return false;
-        }
         for (size_t j = 0; j < n; ++j) {
             const size_t row = r + j;
             uint8_t* to = own + (bottomUp ? job.rows - 1 - row : row) * job.packedRow;
@@ -368,15 +518,13 @@ bool MakePipeline::build(MakeJob& job, std::vector<uint16_t>& list, std::vector<
         return true;
     if (!job.read)
         return false;
-    const uint8_t* rows = job.own->bytes.data();
-    const video::BlockGeometry& g = job.g;
     if (job.kind == MakeJob::Kind::Key) {
-        video::writeTrailer(job.own->bytes.data() + job.rows * job.packedRow,
-                            video::Trailer{int16_t(job.band.left), int16_t(job.band.right),
-                                           int16_t(job.band.top), int16_t(job.band.bottom), 0});
+        // Its rows, then the trailer, as the compression reads them.
         job.plainLength = job.rows * job.packedRow + video::TRAILER_SIZE;
         return true;
     }
+    const uint8_t* rows = job.own->bytes.data();
+    const video::BlockGeometry& g = job.g;
     if (job.kind == MakeJob::Kind::BandKey) {
         job.plainLength = video::keyChunkInto(job.plain.data(), rows, g.width(), g.height(), g.rowBytes,
                                               g.bytesPerPixel, job.band);

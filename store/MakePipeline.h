@@ -5,14 +5,15 @@
 // one thread the calling thread does each frame's work inline.
 //
 // The reference (the picture the player shows) is kept row by row where the
-// frames' own rows hold it; when those rows keep more than three frames'
+// frames' own rows hold it; a large buffer that keeps only a few rows gives
+// them to a patch of their size, and when the rows keep more than two frames'
 // bytes alive, they are gathered into one picture.
 //
 // Memory: at most framesInFlight(T) frames, and the frame buffers of the
-// pool (`MakeBuffers`, its budget stated there), the reference's rows
-// counted in it; besides the pool, per worker one compressed chunk of at
-// most compressBound(C) (touched only as far as the chunk goes), a 256 KiB
-// read buffer, the block list and zlib's state.
+// pool (`MakeBuffers`, its budget stated there), the reference's rows and
+// the compressed pieces counted in it; besides the pool, per worker (T + 1
+// of them) a 256 KiB room for compressed bytes, a 256 KiB read buffer and
+// a slice of a key frame's rows, the block list and zlib's state.
 #pragma once
 
 #include "store/Deflater.h"
@@ -65,8 +66,10 @@ class MakePipeline {
                ptrdiff_t step);
     // A black reference of h rows of Rp bytes, unless it has that shape.
     Result shapeReference(size_t Rp, int h);
-    // Gathers the reference's rows into one picture when they keep too many
-    // frames' rows alive.
+    // Copies the rows the reference keeps of a large buffer, when they are
+    // an eighth of it or less, into a patch of their size, so that the
+    // buffer goes back to the pool; then gathers the reference's rows into
+    // one picture when they keep too many frames' rows alive.
     Result gatherReference();
     // The reference rows of a band and what holds them, for its job.
     void snapshot(MakeJob& job, size_t from, size_t n);
@@ -93,19 +96,36 @@ class MakePipeline {
 
   private:
     struct Gather;
+    class Pieces;
+    class ChunkInput;
+
+    // Bytes of the working frame file read at a time.
+    static constexpr size_t READ_PIECE = 256 * 1024;
+    // A worker's room for compressed bytes before they go to their pieces.
+    static constexpr size_t ROOM = 256 * 1024;
+    // Buffers of rows from this size on give their few rows up to a patch.
+    static constexpr size_t PATCHED = 256 * 1024;
 
     void workerLoop();
+    Result patchReference();
+    // Copies on a worker once the rows it copies are read (inline with one thread).
+    void queueGather(std::unique_ptr<Gather> gather);
     // The states of the waiting jobs, for nextMakeTask. Under m_lock.
     const MakeQueues& queues();
-    // Compresses into the thread's own output room, then keeps only the
-    // compressed bytes, in a buffer of their size.
-    bool compress(MakeJob& job, Deflater& d, ByteBuffer& out);
+    // Compresses the job's plain chunk, a key frame's read a slice at a time
+    // where the reference no longer holds its rows, into the thread's room,
+    // which keeps only the compressed bytes, in pieces of their size.
+    bool compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::vector<uint8_t>& raw,
+                  std::vector<uint8_t>& slice);
     void recycle(MakeJob* job);
     void waitFor(MakeJob* job);
     Result bufferOf(ByteBuffer& out, size_t bytes);
     // Reads the job's rows from the working frame file and packs them into
     // its own rows (a key frame's bottom-up). Runs on a worker.
     bool readRows(MakeJob& job, std::vector<uint8_t>& raw);
+    // Rows [first, first + n) of the job's data into `raw`; the failure in the job.
+    bool readPiece(MakeJob& job, std::vector<uint8_t>& raw, size_t first, size_t n);
+    static size_t rowsAPiece(const MakeJob& job);
     void read(MakeJob& job, std::vector<uint8_t>& raw);
     bool build(MakeJob& job, std::vector<uint16_t>& list, std::vector<uint8_t>& marked);
 
@@ -123,16 +143,17 @@ class MakePipeline {
     std::vector<std::unique_ptr<MakeJob>> m_jobs, m_freeJobs;
     // Inline work with one thread.
     ByteBuffer m_output;
-    std::vector<uint8_t> m_rawScratch;
+    std::vector<uint8_t> m_rawScratch, m_slice;
     std::vector<uint16_t> m_blocks;
     std::vector<uint8_t> m_marked;
     // The workers and the jobs they wait for: to read, to gather, to lay
     // out, to compress.
     std::mutex m_lock;
     std::condition_variable m_work, m_finished;
-    std::deque<MakeJob*> m_reads, m_builds, m_queue;
+    std::deque<MakeJob*> m_reads, m_builds, m_queue, m_keys;
     std::deque<std::unique_ptr<Gather>> m_gathers;
     MakeQueues m_queues;
+    int m_keysCompressing = 0;
     bool m_stop = false;
     std::vector<std::thread> m_workers;
 };

@@ -9,5 +9,7 @@ MakeTaskChoice nextMakeTask(const MakeQueues& q) {
     for (size_t at = 0; at < q.buildReady.size(); ++at)
         if (q.buildReady[at])
             return {MakeTask::Build, at};
-    return {q.compressWaiting ? MakeTask::Compress : MakeTask::None, 0};
+    if (q.compressWaiting)
+        return {MakeTask::Compress, 0};
+    return {q.keyWaiting && q.keySlot ? MakeTask::CompressKey : MakeTask::None, 0};
 }

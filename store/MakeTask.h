@@ -1,21 +1,28 @@
 // What a worker of the make does next, chosen from the states of the jobs
 // waiting: reading first, as it waits for nothing and later frames wait for
 // it; then gathering the reference and finding a band's blocks, once the rows
-// they read are ready, the oldest such first; then compression. Work whose
-// rows are not ready yet is left for later.
+// they read are ready, the oldest such first; then compressing a band's plain
+// chunk, which frees it; last a key frame's, which holds no plain chunk while
+// it waits (its rows are read again from the file a slice at a time). Work
+// whose rows are not ready yet is left for later. There is one worker more
+// than the make's threads, and at most as many key frames as threads are
+// compressed at once, so that reading never waits for a key frame's long
+// compression.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-enum class MakeTask { None, Read, Gather, Build, Compress };
+enum class MakeTask { None, Read, Gather, Build, Compress, CompressKey };
 
 // The jobs waiting, as the worker sees them under the pipeline's lock.
 struct MakeQueues {
     bool readWaiting = false;      // a frame waits for its rows to be read
     std::vector<bool> gatherReady; // per gather waiting: the rows it copies are read
     std::vector<bool> buildReady;  // per band waiting: the rows it compares against are read
-    bool compressWaiting = false;  // a plain chunk waits to be compressed
+    bool compressWaiting = false;  // a band's plain chunk waits to be compressed
+    bool keyWaiting = false;       // a key frame waits to be compressed
+    bool keySlot = true;           // fewer key frames are being compressed than the make has threads
 };
 
 struct MakeTaskChoice {

@@ -234,9 +234,9 @@ OutputFileMaker::Result OutputFileMaker::make() {
     return r;
 }
 
-bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, const uint8_t* plain, size_t length,
-                                    uint8_t* out, size_t room, size_t& written) {
-    if (deflater.compress(plain, length, out, room, written))
+bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, DeflateInput& in, DeflateOutput& out,
+                                    size_t& written) {
+    if (deflater.compress(in, out, written))
         return true;
     diag::print("compression failed\n");
     return false;
@@ -292,7 +292,7 @@ OutputFileMaker::Result OutputFileMaker::prepareFrame(MakePipeline& pp, MakeJob&
         job.packedRow = Rp;
         job.rawRow = Rp / size_t(B) * size_t(pp.rawB);
         job.band = header.data;
-        if (const Result r = pp.newRows(video::keyChunkSize(W, H, B), job.own); r != MAKE_OK)
+        if (const Result r = pp.newRows(size_t(H) * Rp, job.own); r != MAKE_OK)
             return r;
         pp.point(0, size_t(H), job.own, job.own->bytes.data() + (size_t(H) - 1) * Rp, -ptrdiff_t(Rp));
     } else if (length == 0) {
@@ -396,7 +396,10 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
     if (!job.ok)
         return fail(MAKE_WRITE_FAILED, "make: a frame cannot be compressed");
     uint32_t out = 0;
-    if (!file.vlmStreamWrite(job.packed.data(), uint32_t(job.packedLength), i, vlm::CHUNK_VIDEO, &out))
+    std::vector<VlmFile::Piece> pieces;
+    for (size_t k = 0; k < job.packed.size(); ++k)
+        pieces.push_back({job.packed[k].data(), uint32_t(job.packedLengths[k])});
+    if (!file.vlmStreamWritePieces(pieces.data(), pieces.size(), i, vlm::CHUNK_VIDEO, &out))
         return fail(MAKE_WRITE_FAILED, "vlmStreamWrite failed before objects", file.lastError());
     if (!writeObjects(file, pp.deflater, i))
         return fail(MAKE_OBJECT_WRITE, "make: an object chunk cannot be written", file.lastError());

@@ -14,6 +14,8 @@
 #include <vector>
 
 class Deflater;
+class DeflateInput;
+class DeflateOutput;
 class MakePipeline;
 class VlmFile;
 struct MakeJob;
@@ -103,9 +105,10 @@ class OutputFileMaker {
     static int framesInFlight(int threads) { return threads <= 1 ? 1 : 16 * threads; }
 
   protected:
-    // Compresses one frame's video chunk; runs on a worker thread.
-    virtual bool compressFrame(uint32_t frame, Deflater& deflater, const uint8_t* plain, size_t length,
-                               uint8_t* out, size_t room, size_t& written);
+    // Compresses one frame's video chunk, its plain bytes read from `in` a
+    // piece at a time; runs on a worker thread.
+    virtual bool compressFrame(uint32_t frame, Deflater& deflater, DeflateInput& in, DeflateOutput& out,
+                               size_t& written);
 
   private:
     friend class MakePipeline;

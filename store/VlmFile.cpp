@@ -256,15 +256,28 @@ int VlmFile::beginWriting(uint32_t slots) {
 // --- Writing ---
 
 bool VlmFile::appendBytes(const void* data, uint32_t length, uint32_t* written, uint64_t end) {
+    const Piece piece{data, length};
+    return appendPieces(&piece, 1, written, end);
+}
+
+bool VlmFile::appendPieces(const Piece* pieces, size_t count, uint32_t* written, uint64_t end) {
     *written = 0;
+    uint64_t length = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (!pieces[k].data && pieces[k].length != 0)
+            return false;
+        length += pieces[k].length;
+    }
     if (length == 0)
         return true;
-    if (!data || uint64_t(end) + length > U32_MAX)
+    if (end + length > U32_MAX)
         return false;
     errno = 0;
-    size_t n = std::fwrite(data, 1, length, m_writeStream);
-    if (n == length) {
-        *written = length;
+    size_t k = 0;
+    while (k < count && std::fwrite(pieces[k].data, 1, pieces[k].length, m_writeStream) == pieces[k].length)
+        ++k;
+    if (k == count) {
+        *written = uint32_t(length);
         return true;
     }
     noteError("cannot write", errno ? errno : EIO);
@@ -302,6 +315,16 @@ bool VlmFile::blockAllowed(uint32_t length) const {
 
 bool VlmFile::vlmStreamWrite(const void* data, uint32_t length, uint32_t frame, uint32_t type,
                              uint32_t* outLength) {
+    const Piece piece{data, length};
+    return vlmStreamWritePieces(&piece, 1, frame, type, outLength);
+}
+
+bool VlmFile::vlmStreamWritePieces(const Piece* pieces, size_t count, uint32_t frame, uint32_t type,
+                                   uint32_t* outLength) {
+    uint64_t total = 0;
+    for (size_t k = 0; k < count; ++k)
+        total += pieces[k].length;
+    const uint32_t length = uint32_t(std::min<uint64_t>(total, U32_MAX));
     uint32_t dummy = 0;
     if (!outLength)
         outLength = &dummy;
@@ -316,7 +339,7 @@ bool VlmFile::vlmStreamWrite(const void* data, uint32_t length, uint32_t frame, 
     }
 
     uint32_t written = 0;
-    if (!blockAllowed(length) || !appendBytes(data, length, &written, m_offset))
+    if (!blockAllowed(length) || !appendPieces(pieces, count, &written, m_offset))
         return false;
 
     switch (type) {

@@ -65,6 +65,13 @@ class VlmFile {
     // file stays as it was.
     bool vlmStreamWrite(const void* data, uint32_t length, uint32_t frame, uint32_t type,
                         uint32_t* outLength);
+    // One block given in pieces, written one after the other.
+    struct Piece {
+        const void* data = nullptr;
+        uint32_t length = 0;
+    };
+    bool vlmStreamWritePieces(const Piece* pieces, size_t count, uint32_t frame, uint32_t type,
+                              uint32_t* outLength);
     // Appends a format record; kind 0 makes it the format of the next video
     // chunks. Returns 0, or 1 when the write fails.
     int vlmSetFormat(const void* data, uint32_t length, int kind);
@@ -177,6 +184,7 @@ class VlmFile {
     bool writable() const;
     bool blockAllowed(uint32_t length) const;
     bool appendBytes(const void* data, uint32_t length, uint32_t* written, uint64_t end);
+    bool appendPieces(const Piece* pieces, size_t count, uint32_t* written, uint64_t end);
     bool rewindToEnd(uint64_t end);
     bool readAt(uint64_t offset, void* buffer, size_t length);
     const VLMIndex* entry(uint32_t frame) const;

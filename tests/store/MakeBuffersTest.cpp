@@ -8,8 +8,8 @@ namespace {
 
 constexpr size_t KEY_1080 = 6220810; // a 1920x1080 key chunk of 3-byte pixels
 
-// The budget is (T + 2) x (C + compressBound(C)) / 2 + 2 x C, with
-// chunks of less than MIN_BUFFER counted as MIN_BUFFER.
+// The budget is (T + 2) x C / 2 + 3 x C, with chunks of less than
+// MIN_BUFFER counted as MIN_BUFFER in flight.
 TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
     struct Case {
         int threads;
@@ -17,8 +17,8 @@ TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
         size_t budget;
     };
     for (const Case c :
-         {Case{1, KEY_1080, 31106915}, Case{3, KEY_1080, 43550445}, Case{4, KEY_1080, 49772210},
-          Case{8, KEY_1080, 74659270}, Case{0, KEY_1080, 31106915}, Case{1, 1000, 198608}}) {
+         {Case{1, KEY_1080, 27993645}, Case{3, KEY_1080, 34214455}, Case{4, KEY_1080, 37324860},
+          Case{8, KEY_1080, 49766480}, Case{0, KEY_1080, 27993645}, Case{1, 1000, 101304}}) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, chunk " << c.chunk);
         EXPECT_EQ(MakeBuffers::budgetOf(c.threads, c.chunk), c.budget);
     }
@@ -81,6 +81,7 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
         size_t budget, need;
         bool reused;
         size_t spareAfter; // bytes of spare buffers after the take
+        bool always = false;
     };
     const size_t M = 1 << 20;
     const Case cases[] = {
@@ -94,6 +95,13 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
          false,
          MakeBuffers::classOf(KEY_1080)},
         {"at the budget a larger one is reused", {KEY_1080}, 6 * M + 100000, 100000, true, 0},
+        {"a take that must not wait frees a larger one instead",
+         {KEY_1080},
+         6 * M + 100000,
+         100000,
+         false,
+         0,
+         true},
         {"too small to reuse", {2 * M}, 64 * M, 3 * M, false, 2 * M},
         {"the best fit of several", {8 * M, 3 * M, M}, 64 * M, 2900000, true, 9 * M},
         {"small ones freed to make room", {M, 2 * M}, 7 * M, 6 * M, false, 0},
@@ -111,7 +119,7 @@ TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
         }
         const size_t made = pool.made();
         ByteBuffer b;
-        ASSERT_TRUE(pool.take(c.need, b));
+        ASSERT_TRUE(pool.take(c.need, b, c.always));
         EXPECT_GE(b.capacity(), c.need);
         EXPECT_EQ(pool.made() == made, c.reused);
         bool old = false;

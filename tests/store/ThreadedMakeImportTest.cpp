@@ -294,12 +294,12 @@ class FailingMaker : public OutputFileMaker {
     std::atomic<int> calls{0};
 
   protected:
-    bool compressFrame(uint32_t frame, Deflater& d, const uint8_t* plain, size_t length, uint8_t* out,
-                       size_t room, size_t& written) override {
+    bool compressFrame(uint32_t frame, Deflater& d, DeflateInput& in, DeflateOutput& out,
+                       size_t& written) override {
         ++calls;
         if (frame == m_failAt)
             return false;
-        return OutputFileMaker::compressFrame(frame, d, plain, length, out, room, written);
+        return OutputFileMaker::compressFrame(frame, d, in, out, written);
     }
 
   private:
