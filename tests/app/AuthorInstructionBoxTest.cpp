@@ -52,6 +52,12 @@ TEST_F(AuthorSession, InstructionBoxPlacedTypedCaptionedMadeAndOpenedAgain) {
     xdotool("mousemove " + canvasPoint(canvas, 250, 110) + " click 3");
     const std::string boxId = propertyBoxBeside(main);
     ASSERT_FALSE(boxId.empty()) << p.err();
+    // The property box to the screen's right end, off the instruction box:
+    // what it covers is drawn again only some time after it hides.
+    const auto boxPlace = placeOf(boxId);
+    ASSERT_TRUE(boxPlace.has_value());
+    runCommand("xdotool windowmove --sync " + boxId + " " + std::to_string(canvas.w - boxPlace->w) + " " +
+               std::to_string(boxPlace->y));
     const auto listed = listInPropertyBox(boxId, "Instruction Box 1", "key Escape");
     ASSERT_TRUE(listed.has_value()) << runCommand("xdotool getwindowname " + boxId);
     const auto rows = measurePropertyRows(*listed);
