@@ -209,7 +209,6 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
     TempDir dir;
     SpeakerMonitor speaker(server, dir.file("speaker.raw"));
     ASSERT_TRUE(speaker.connected());
-    const size_t from = speaker.size();
 
     std::string windowDuring, menuDuring;
     bool lockedDuring = false, busyDuring = false;
@@ -255,6 +254,7 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
             break;
         }
     });
+    const size_t ended = speaker.size();
 
     EXPECT_TRUE(busyDuring);
     EXPECT_EQ(windowDuring, c.windowDuring);
@@ -276,9 +276,9 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
     } else {
         EXPECT_EQ(p.audioSize, clip.size());
         EXPECT_EQ(w->project().m_vEditInfo[1].audioHeaderOffset, offsetBefore);
-        // The speaker is heard for as long as the whole clip and a half second
-        // more: a clip cut short stays short.
-        ASSERT_TRUE(speaker.heardFor(from, double(clip.size()) / 16000 + 0.5));
+        // The transfer has closed the device: two seconds more of the speaker
+        // show all that it played of the clip.
+        ASSERT_TRUE(speaker.heardFor(ended, 2.0));
         const size_t played = playedPrefix(speaker.heard(), clip);
         EXPECT_GE(played, start.size());
         if (c.end == End::PlaysOut)
@@ -349,7 +349,6 @@ TEST_F(SoundWindow, ClosingDuringPlaybackEndsTheTransferThenCloses) {
     TempDir dir;
     SpeakerMonitor speaker(server, dir.file("speaker.raw"));
     ASSERT_TRUE(speaker.connected());
-    const size_t from = speaker.size();
     QPointer<Velmora> window(w);
     bool closedDuring = true;
     std::vector<Box> boxes;
@@ -366,8 +365,10 @@ TEST_F(SoundWindow, ClosingDuringPlaybackEndsTheTransferThenCloses) {
                        QApplication::processEvents(QEventLoop::AllEvents, 10);
                });
            });
+    const size_t ended = speaker.size();
     EXPECT_FALSE(closedDuring);
-    ASSERT_TRUE(speaker.heardFor(from, double(clip.size()) / 16000 + 0.5));
+    ASSERT_TRUE(speaker.heardFor(ended, 2.0)); // the device is closed: all it played
+
     const size_t played = playedPrefix(speaker.heard(), clip);
     EXPECT_GT(played, 0u);
     EXPECT_LT(played, clip.size() * 2 / 3) << "the 6-s clip was stopped within 4 s";

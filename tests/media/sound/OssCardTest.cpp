@@ -15,6 +15,8 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "SpeakerMonitor.h"
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 using testsupport::PulseFormat;
@@ -87,6 +91,23 @@ class OssCardTest : public ::testing::Test {
         if (!m_oldDir.empty())
             std::filesystem::current_path(m_oldDir);
     }
+    // Runs `stop` once, from the event loop, when the file at `path` holds
+    // `bytes`; after a minute in any case.
+    void stopWhenHolds(const std::string& path, size_t bytes, const std::function<void()>& stop) {
+        auto done = std::make_shared<bool>(false);
+        auto once = [done, stop] {
+            if (!*done)
+                stop();
+            *done = true;
+        };
+        auto* look = new QTimer(&m_timers);
+        QObject::connect(look, &QTimer::timeout, [path, bytes, once] {
+            if (testsupport::sizeOf(path) >= bytes)
+                once();
+        });
+        look->start(10);
+        QTimer::singleShot(60000, &m_timers, once);
+    }
     TempDir m_dir;
     std::filesystem::path m_oldDir;
     std::unique_ptr<CardHost> m_host;
@@ -124,11 +145,12 @@ TEST_F(OssCardTest, ARecordingAppendsItsClipAndLeavesThePlaybackRecord) {
     card.SlotCurrentFrame(1);
     m_host->project.m_vPlayBackFrameInfo[1].audioSize = 1234;
     const auto before = m_host->project.m_vPlayBackFrameInfo[1].toBytes();
-    QTimer::singleShot(1500, &m_timers, [&] { card.SlotStopButtonClicked(); });
+    // Stop once temp.dat holds a second and a half, however late that is.
+    stopWhenHolds(m_dir.file("temp.dat"), 3 * 16000 / 2, [&] { card.SlotStopButtonClicked(); });
     ASSERT_TRUE(card.RecordAudioData());
 
     const long recorded = COSSCard::m_nTotBytesWritten;
-    EXPECT_GE(recorded, 2 * 16000) << "stopped at the second after the timer";
+    EXPECT_GE(recorded, 2 * 16000) << "stopped at the second after the stop";
     EXPECT_LT(recorded, 4 * 16000);
     EXPECT_EQ(COSSCard::m_nBytesPerSecond, 16000);
     const std::string sound = readFile(m_dir.file("Sound.dat"));
@@ -231,7 +253,8 @@ TEST_F(OssCardTest, TheSecondEngineRecordsAndPlaysAClip) {
     CVLSound sound(nullptr, "sound");
     sound.setHost(m_host.get());
     sound.setPrivileges(std::make_unique<PlainUser>());
-    QTimer::singleShot(1000, &m_timers, [&] { sound.stopAudio(); });
+    // Stop once the working file holds more than a second.
+    stopWhenHolds(m_dir.file("vlsound.tmp"), 44 + 2 * 44100 + 4096, [&] { sound.stopAudio(); });
     ASSERT_TRUE(sound.recordAudio());
 
     const uint32_t recorded = sound.recordedBytes();

@@ -517,8 +517,7 @@ TEST_F(SoundEngineTest, StopDuringTheSetUpEndsTheRecordingInItsFirstSegment) {
 }
 
 // Forward, pressed once the speaker has played a quarter second of a 10-s
-// clip, ends the playback: the speaker, heard for as long as the whole clip
-// would last, played less than 4 s of it.
+// clip, ends the playback: the speaker played less than 4 s of it.
 TEST_F(SoundEngineTest, ForwardEndsPlaybackAtOnce) {
     PulseServer server;
     ASSERT_TRUE(server.running());
@@ -527,7 +526,6 @@ TEST_F(SoundEngineTest, ForwardEndsPlaybackAtOnce) {
     m_host.formats[m_host.frame] = {0, 22050, 1, 16};
     SpeakerMonitor speaker(server, m_home.file("monitor.raw"));
     ASSERT_TRUE(speaker.connected());
-    const size_t from = speaker.size();
     const std::string start = clip.substr(0, 44100 / 4);
     bool pressed = false;
     QTimer look;
@@ -539,11 +537,14 @@ TEST_F(SoundEngineTest, ForwardEndsPlaybackAtOnce) {
     });
     look.start(20);
     m_engine->play_sound();
+    const size_t ended = speaker.size();
     look.stop();
     EXPECT_TRUE(pressed);
     EXPECT_EQ(texts(), "");
     EXPECT_FALSE(m_engine->isBusy());
-    ASSERT_TRUE(speaker.heardFor(from, 10.5));
+    // The playback has closed the device: two seconds more of the speaker
+    // show all that it played.
+    ASSERT_TRUE(speaker.heardFor(ended, 2.0));
     const size_t played = playedPrefix(speaker.heard(), clip);
     EXPECT_GE(played, start.size());
     EXPECT_LT(played, size_t(4 * 44100)) << "of the 10-s clip";
