@@ -440,8 +440,11 @@ void MakePipeline::queueGather(std::unique_ptr<Gather> gather) {
 }
 
 MakePipeline::Result MakePipeline::gatherReference() {
-    if (const Result r = patchReference(); r != OutputFileMaker::MAKE_OK)
-        return r;
+    // With one thread no frame is read ahead: patches would only fault in
+    // fresh pages.
+    if (m_threads > 1)
+        if (const Result r = patchReference(); r != OutputFileMaker::MAKE_OK)
+            return r;
     const size_t frameBytes = m_refRowBytes * m_refRows.size();
     if (m_heldByReference <= 2 * frameBytes || m_holders.size() < 2)
         return OutputFileMaker::MAKE_OK;

@@ -68,7 +68,7 @@ class MakePipeline {
     Result shapeReference(size_t Rp, int h);
     // Copies the rows the reference keeps of a large buffer, when they are
     // an eighth of it or less, into a patch of their size, so that the
-    // buffer goes back to the pool; then gathers the reference's rows into
+    // buffer goes back to the pool (with more than one thread); then gathers the reference's rows into
     // one picture when they keep too many frames' rows alive.
     Result gatherReference();
     // The reference rows of a band and what holds them, for its job.
