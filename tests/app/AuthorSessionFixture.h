@@ -167,6 +167,19 @@ inline bool framesWritten(const std::string& dat, int count, int actions = 0, in
         ms);
 }
 
+// The shown window of that title; empty when none shows within the time.
+inline std::string shownWindow(const std::string& title, int timeoutMs = 8000) {
+    std::string id;
+    waitUntil(
+        [&] {
+            return !(id = trim(runCommand("xdotool search --onlyvisible --name '^" + title +
+                                          "$' 2>/dev/null | head -n1")))
+                        .empty();
+        },
+        timeoutMs);
+    return id;
+}
+
 // Alt+C pressed while the window is still settling can be lost: press again
 // until the recording starts.
 inline bool pressUntilRecording(Process& p, const std::string& mainWindow) {
@@ -270,10 +283,17 @@ class AuthorSession : public XvfbTest {
         }
         return std::nullopt;
     }
-    // Quits the program by Ctrl+Q; ends it when it does not exit.
+    // Quits the program by Ctrl+Q, answering No where it asks "Save Frames?"
+    // (its box is titled "Velmora 1.0"); ends it when it does not exit.
     void quit(Process& p, const std::string& mainWindow) {
         focus(mainWindow);
         runCommand("xdotool key ctrl+q");
+        std::string box;
+        waitUntil([&] { return !p.running() || !(box = shownWindow("Velmora 1.0", 0)).empty(); }, 10000);
+        if (!box.empty()) {
+            focus(box);
+            runCommand("xdotool keydown alt key n keyup alt");
+        }
         p.wait(10000);
         if (p.running()) {
             p.signal(SIGTERM);

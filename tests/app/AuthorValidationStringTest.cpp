@@ -25,8 +25,9 @@ TEST_F(AuthorSession, ValidationStringAndKeysCapturedInTheDialogAreMade) {
 
     // Objects > Edit Palette > Validation Field, then a drag.
     focus(main);
-    choosePaletteTool("v");
+    ASSERT_TRUE(choosePaletteTool("v"));
     dragOnCanvas(canvas, {100, 100}, {300, 160});
+    ASSERT_TRUE(objectWindowOver(main, canvas, 200, 130)) << p.err();
 
     // A right click on the field opens the property box; a pick in its
     // chooser lists the field's rows, and the Validation String row's "..."

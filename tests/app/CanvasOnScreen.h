@@ -19,10 +19,13 @@ inline void xdotool(const std::string& keys) {
 // Objects > Edit Palette > the tool of the key (b bitmap, h hyperlink,
 // i instruction box, t text field, v validation field): each key once the
 // menu it goes to shows, and the tool is chosen once the menus have gone.
-// False when a menu did not come or go.
+// False when a menu did not come or go. Alt+O pressed while the window is
+// still settling can be lost: it is pressed again.
 inline bool choosePaletteTool(const std::string& key) {
-    return xdotoolThenTopLevels("keydown alt key o keyup alt", 1) && xdotoolThenTopLevels("key e", 1) &&
-           xdotoolThenTopLevels("key " + key, -2);
+    bool objects = false;
+    for (int attempt = 0; attempt < 3 && !objects; ++attempt)
+        objects = xdotoolThenTopLevels("keydown alt key o keyup alt", 1, 5000);
+    return objects && xdotoolThenTopLevels("key e", 1) && xdotoolThenTopLevels("key " + key, -2);
 }
 
 // A point of a window as xdotool takes it.

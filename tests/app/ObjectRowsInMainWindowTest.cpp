@@ -266,8 +266,11 @@ class ValidationStringDialog : public AuthorSession {
         if (!startWithAFrame(p, main, canvas))
             return std::nullopt;
         focus(main);
-        choosePaletteTool("v");
+        if (!choosePaletteTool("v"))
+            return std::nullopt;
         dragOnCanvas(canvas, {100, 100}, {300, 160});
+        if (!objectWindowOver(main, canvas, 200, 130))
+            return std::nullopt;
         xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
         const std::string boxId = propertyBoxBeside(main);
         if (boxId.empty() || !titleBecomes(boxId, "Properties [Validation Field 1]"))

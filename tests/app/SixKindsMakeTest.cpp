@@ -5,6 +5,7 @@
 // The window is the program's main window on the test's private server; the
 // clicks and drags are real pointer events sent by xdotool while the window
 // runs, so grabs and double-clicks behave as they do for an author.
+#include "../canvas/PointerTaken.h"
 #include "AnsweredBoxes.h"
 #include "MadeObjects.h"
 #include "MainWindowFixture.h"
@@ -32,29 +33,7 @@ using namespace mainwin;
 
 namespace {
 
-// What the application has taken from the pointer: counted on the windows
-// the events reach first, so each X event counts once.
-class PointerTaken : public QObject {
-  public:
-    int releases = 0;
-    QPoint lastMove{-1, -1};
-    bool pressed = false;
-
-  protected:
-    bool eventFilter(QObject* receiver, QEvent* e) override {
-        if (!receiver->isWindowType())
-            return false;
-        if (e->type() == QEvent::MouseMove)
-            lastMove = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
-        else if (e->type() == QEvent::MouseButtonPress)
-            pressed = true;
-        else if (e->type() == QEvent::MouseButtonRelease) {
-            pressed = false;
-            ++releases;
-        }
-        return false;
-    }
-};
+using canvastest::PointerTaken;
 
 class SixKindsMake : public MainWindowTest {
   protected:

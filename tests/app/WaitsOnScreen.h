@@ -1,13 +1,11 @@
 // Waits of the author tests on what the program shows: pixels that change,
 // popup windows that come and go, a window's title and map state, the
-// keyboard focus. Include it after the toolkit headers (it includes Xlib).
+// keyboard focus.
 #pragma once
 
 #include "AuthorSessionFixture.h"
 #include "ScreenPixels.h"
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "support/ScreenPopups.h"
 
 #include <functional>
 #include <string>
@@ -15,47 +13,9 @@
 
 namespace testsupport {
 
-// Popup windows on the screen: mapped top-level windows that bypass the
-// window manager, as menus and a chooser's list do. Tool tips do not count.
+// Popup windows on the screen (menus, a chooser's list; not tool tips).
 inline int popupsShown() {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return -1;
-    // A window may go while it is looked at.
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
-    const Atom tip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    int shown = 0;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a{};
-            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable ||
-                !a.override_redirect)
-                continue;
-            Atom got = 0;
-            int format = 0;
-            unsigned long items = 0, left = 0;
-            unsigned char* data = nullptr;
-            bool isTip = false;
-            if (XGetWindowProperty(d, children[i], type, 0, 8, False, XA_ATOM, &got, &format, &items, &left,
-                                   &data) == Success &&
-                data) {
-                const Atom* types = reinterpret_cast<const Atom*>(data);
-                for (unsigned long k = 0; k < items; ++k)
-                    isTip = isTip || types[k] == tip;
-                XFree(data);
-            }
-            shown += isTip ? 0 : 1;
-        }
-        if (children)
-            XFree(children);
-    }
-    XSync(d, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(d);
-    return shown;
+    return int(popupsOnScreen().size());
 }
 
 // True once `n` popups show (see popupsShown).

@@ -71,7 +71,7 @@ class AuthorBackgroundSound : public AuthorSession {
         return false;
     }
     std::string m_dialog;
-    void quit(Process& p) { quitWithoutSaving(p, mainWindow()); }
+    void quit(Process& p) { AuthorSession::quit(p, mainWindow()); }
 };
 
 TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {

@@ -149,7 +149,7 @@ class AuthorSound : public AuthorSession {
         waitUntil([&] { return !fileExists(data("temp.snx")); }, 30000);
         return monitor.heard();
     }
-    void quit(Process& p) { quitWithoutSaving(p, mainWindow()); }
+    void quit(Process& p) { AuthorSession::quit(p, mainWindow()); }
 };
 
 TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
@@ -187,8 +187,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
 
     const size_t compared = std::min<size_t>(clip.size(), 16000);
     const std::string played = heard(
-        server,
-        [&] { return press(*window, 2, [&] { return occurrences(p.err(), "granted format") >= 2; }); },
+        server, [&] { return press(*window, 2, [&] { return timesIn(p.err(), "granted format") >= 2; }); },
         [&](const SpeakerMonitor& m, size_t) {
             return m.heard().find(clip.substr(0, compared)) != std::string::npos;
         });
@@ -253,7 +252,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
         [&](const SpeakerMonitor& m, size_t from) { return m.size() >= from + length + 24000; });
     EXPECT_GE(silent.size(), size_t(length) + 24000);
     EXPECT_LT(peakOf(samples16(silent)), 200) << "Play does nothing";
-    EXPECT_EQ(occurrences(again.err(), "granted format"), 1u) << "no transfer started";
+    EXPECT_EQ(timesIn(again.err(), "granted format"), 1u) << "no transfer started";
 
     ASSERT_TRUE(closeMenus()) << "the menus stay open while Play is off";
     const std::string before = readFile(copy);

@@ -5,14 +5,19 @@
 
 #include "../../media/sound/SpeakerMonitor.h"
 #include "../AuthorSessionFixture.h"
+#include "support/ScreenPopups.h"
 
 #include <vector>
 
 namespace testsupport {
 
-// The shown menus (override-redirect windows that are no tool tips), left
-// to right.
-std::vector<Rect> openMenus();
+// The shown menus, left to right.
+inline std::vector<Rect> openMenus() {
+    std::vector<Rect> menus;
+    for (const PopupPlace& p : popupsOnScreen())
+        menus.push_back({p.x, p.y, p.w, p.h});
+    return menus;
+}
 
 // Sends the keys (an xdotool line) and waits until one more menu is open.
 inline bool keysOpenAMenu(const std::string& keys, int timeoutMs = 5000) {
@@ -47,47 +52,9 @@ inline bool closeMenus() {
     return openMenus().empty();
 }
 
-// The shown window of that title; empty when none shows within the time.
-inline std::string shownWindow(const std::string& title, int timeoutMs = 8000) {
-    std::string id;
-    waitUntil(
-        [&] {
-            return !(id = trim(runCommand("xdotool search --onlyvisible --name '^" + title +
-                                          "$' 2>/dev/null | head -n1")))
-                        .empty();
-        },
-        timeoutMs);
-    return id;
-}
-
-inline size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++n;
-    return n;
-}
-
 // Waits until the program's standard error holds `count` of `line`.
 inline bool traced(Process& p, const std::string& line, size_t count, int timeoutMs = 8000) {
-    return waitUntil([&] { return occurrences(p.err(), line) >= count; }, timeoutMs);
-}
-
-// Quits the program by Ctrl+Q and answers No to its "Save Frames?"; ends it
-// when it does not exit.
-inline void quitWithoutSaving(Process& p, const std::string& mainWindow) {
-    runCommand("xdotool windowfocus --sync " + mainWindow + " 2>/dev/null");
-    runCommand("xdotool key ctrl+q");
-    std::string box;
-    waitUntil([&] { return !p.running() || !(box = shownWindow("Velmora 1.0", 0)).empty(); }, 10000);
-    if (!box.empty()) {
-        runCommand("xdotool windowfocus --sync " + box + " 2>/dev/null");
-        runCommand("xdotool keydown alt key n keyup alt");
-    }
-    p.wait(10000);
-    if (p.running()) {
-        p.signal(SIGTERM);
-        p.wait(5000);
-    }
+    return waitUntil([&] { return timesIn(p.err(), line) >= count; }, timeoutMs);
 }
 
 } // namespace testsupport

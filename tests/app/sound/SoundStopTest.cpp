@@ -170,20 +170,19 @@ TEST_P(SoundStop, EndsTheRecordingAtOnceEveryTime) {
         // Stop right after Record: while the recording is still starting.
         record(c.by);
         stop(c.by);
-        const bool stored =
-            waitUntil([&] { return occurrences(p.err(), "Edit info of frame") >= cycle; }, 8000);
+        const bool stored = waitUntil([&] { return timesIn(p.err(), "Edit info of frame") >= cycle; }, 8000);
         ASSERT_TRUE(stored) << "the recording went on: temp.snx "
                             << (fileExists(tempFile()) ? "is there" : "is gone") << "\n"
                             << p.err();
         ASSERT_TRUE(waitUntil([&] { return !fileExists(tempFile()); }, 3000));
-        EXPECT_EQ(occurrences(p.err(), "granted format"), cycle) << "one recording a cycle";
+        EXPECT_EQ(timesIn(p.err(), "granted format"), cycle) << "one recording a cycle";
         EXPECT_EQ(clipCount(), cycle);
     }
     // A recording started again after a Stop would have opened the device
     // before the quit is handled.
-    quitWithoutSaving(p, m_main);
-    EXPECT_EQ(occurrences(p.err(), "granted format"), 3u) << "no recording starts again";
-    EXPECT_EQ(occurrences(p.err(), "Edit info of frame"), 3u);
+    quit(p, m_main);
+    EXPECT_EQ(timesIn(p.err(), "granted format"), 3u) << "no recording starts again";
+    EXPECT_EQ(timesIn(p.err(), "Edit info of frame"), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,4 +1,4 @@
-#include "SoundSteps.h"
+#include "support/ScreenPopups.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,8 +9,7 @@ namespace testsupport {
 
 namespace {
 
-// True when the window is a tool tip, the one override-redirect window
-// besides the menus. (A menu's type may read "normal".)
+// A menu's window type may read "normal": only tool tips are told apart.
 bool isToolTip(Display* d, ::Window w) {
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     const Atom tip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
@@ -33,12 +32,12 @@ bool isToolTip(Display* d, ::Window w) {
 
 } // namespace
 
-std::vector<Rect> openMenus() {
-    std::vector<Rect> menus;
+std::vector<PopupPlace> popupsOnScreen() {
+    std::vector<PopupPlace> popups;
     Display* d = XOpenDisplay(nullptr);
     if (!d)
-        return menus;
-    // A menu that closes while it is looked at is not an error.
+        return popups;
+    // A popup that closes while it is looked at is not an error.
     const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;
@@ -47,7 +46,7 @@ std::vector<Rect> openMenus() {
             XWindowAttributes a;
             if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
                 a.override_redirect && !isToolTip(d, children[i]))
-                menus.push_back({a.x, a.y, a.width, a.height});
+                popups.push_back({a.x, a.y, a.width, a.height});
         }
         if (children)
             XFree(children);
@@ -55,8 +54,9 @@ std::vector<Rect> openMenus() {
     XSync(d, False);
     XSetErrorHandler(previous);
     XCloseDisplay(d);
-    std::sort(menus.begin(), menus.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
-    return menus;
+    std::sort(popups.begin(), popups.end(),
+              [](const PopupPlace& a, const PopupPlace& b) { return a.x < b.x; });
+    return popups;
 }
 
 } // namespace testsupport
