@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AuthorSessionFixture.h"
+#include "support/ScreenPopups.h"
 
 #include <cstdio>
 #include <optional>
@@ -19,13 +20,26 @@ inline void xdotool(const std::string& keys) {
 // Objects > Edit Palette > the tool of the key (b bitmap, h hyperlink,
 // i instruction box, t text field, v validation field): each key once the
 // menu it goes to shows, and the tool is chosen once the menus have gone.
-// False when a menu did not come or go. Alt+O pressed while the window is
-// still settling can be lost: it is pressed again.
+// Menus are told by the popups shown, so a tool tip or a window coming and
+// going meanwhile does not count. False when a menu did not come or go.
+// Alt+O pressed while the window is still settling can be lost: it is
+// pressed again.
 inline bool choosePaletteTool(const std::string& key) {
+    const auto popupsAtLeast = [](size_t n, int ms) {
+        return waitUntil([&] { return popupsOnScreen().size() >= n; }, ms);
+    };
     bool objects = false;
-    for (int attempt = 0; attempt < 3 && !objects; ++attempt)
-        objects = xdotoolThenTopLevels("keydown alt key o keyup alt", 1, 5000);
-    return objects && xdotoolThenTopLevels("key e", 1) && xdotoolThenTopLevels("key " + key, -2);
+    for (int attempt = 0; attempt < 3 && !objects; ++attempt) {
+        runCommand("xdotool keydown alt key o keyup alt");
+        objects = popupsAtLeast(1, 5000);
+    }
+    if (!objects)
+        return false;
+    runCommand("xdotool key e");
+    if (!popupsAtLeast(2, 10000))
+        return false;
+    runCommand("xdotool key " + key);
+    return waitUntil([] { return popupsOnScreen().empty(); }, 10000);
 }
 
 // A point of a window as xdotool takes it.

@@ -263,28 +263,37 @@ class ValidationStringDialog : public AuthorSession {
     // the property box; the dialog's place, none when it does not show.
     std::optional<Rect> openDialog(Process& p, std::string& main) {
         Rect canvas;
-        if (!startWithAFrame(p, main, canvas))
+        auto failed = [&](const char* step) {
+            ADD_FAILURE() << "the dialog did not open: " << step;
             return std::nullopt;
+        };
+        if (!startWithAFrame(p, main, canvas))
+            return failed("no frame");
         focus(main);
         if (!choosePaletteTool("v"))
-            return std::nullopt;
+            return failed("the validation field tool was not chosen");
         dragOnCanvas(canvas, {100, 100}, {300, 160});
         if (!objectWindowOver(main, canvas, 200, 130))
-            return std::nullopt;
+            return failed("no validation field was placed");
         xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
         const std::string boxId = propertyBoxBeside(main);
-        if (boxId.empty() || !titleBecomes(boxId, "Properties [Validation Field 1]"))
-            return std::nullopt;
+        if (boxId.empty())
+            return failed("no property box");
+        if (!titleBecomes(boxId, "Properties [Validation Field 1]"))
+            return failed("the property box does not show the field");
         std::string dialogId;
         for (int attempt = 0; attempt < 3 && dialogId.empty(); ++attempt) {
             const auto place = listInPropertyBox(boxId, "Validation Field 1", "key Escape");
-            if (!place || !popupsBecome(0))
-                return std::nullopt;
+            if (!place)
+                return failed("the field's rows were not listed");
+            if (!popupsBecome(0))
+                return failed("the chooser's list stays open");
             dialogId = openValidationStringDialog(*place);
         }
-        if (dialogId.empty() || !waitUntil([&] { return placeOf(dialogId).has_value(); }, 5000) ||
-            !focusOn(dialogId))
-            return std::nullopt;
+        if (dialogId.empty())
+            return failed("the Validation String row's button opened nothing");
+        if (!waitUntil([&] { return placeOf(dialogId).has_value(); }, 5000) || !focusOn(dialogId))
+            return failed("the dialog did not take the focus");
         m_dialogId = dialogId;
         return placeOf(dialogId);
     }
