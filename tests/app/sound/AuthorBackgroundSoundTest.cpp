@@ -60,16 +60,6 @@ class AuthorBackgroundSound : public AuthorSession {
         }
         return library;
     }
-    // Append Frame (F5), pressed again while the window is still settling.
-    bool appendFrame(Process& p, const std::string& main) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            focus(main);
-            key("key F5");
-            if (p.waitForErr("Inside Update Audio GUI", 5000))
-                return true;
-        }
-        return false;
-    }
     std::string m_dialog;
     void quit(Process& p) { AuthorSession::quit(p, mainWindow()); }
 };
@@ -92,7 +82,7 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     std::string main = mainWindow();
     ASSERT_FALSE(main.empty()) << p.err();
     // The Preferences items need a frame.
-    ASSERT_TRUE(appendFrame(p, main)) << p.err();
+    ASSERT_TRUE(appendFrameTraced(p, main)) << p.err();
 
     auto dialog = openDialog(main);
     ASSERT_TRUE(dialog.has_value()) << p.err();

@@ -66,16 +66,6 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
         keys("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
 
-    // Append Frame (F5), pressed again while the window is still settling.
-    bool appendFrame(Process& p) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            focus(m_main);
-            keys("key F5");
-            if (p.waitForErr("Inside Update Audio GUI", 4000))
-                return true;
-        }
-        return false;
-    }
     // View > Record Sound Clip; sets the window's id.
     bool showClipWindow() {
         if (!openMenu(m_main, "v"))
@@ -162,7 +152,7 @@ TEST_P(SoundStop, EndsTheRecordingAtOnceEveryTime) {
     ASSERT_TRUE(p.start(velmoraBinary(), soundOptions(server)));
     m_main = mainWindow();
     ASSERT_FALSE(m_main.empty()) << p.err();
-    ASSERT_TRUE(appendFrame(p)) << p.err();
+    ASSERT_TRUE(appendFrameTraced(p, m_main)) << p.err();
     ASSERT_TRUE(showClipWindow()) << p.err();
 
     for (uint32_t cycle = 1; cycle <= 3; ++cycle) {
