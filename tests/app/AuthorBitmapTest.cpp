@@ -185,7 +185,7 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
 
     // Objects > Edit Palette > Bitmap, a drag, and a right click on it.
     focus(main);
-    choosePaletteTool("b");
+    ASSERT_TRUE(choosePaletteTool("b")) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {200, 150}, {400, 300});
     key("mousemove " + at(300, 220) + " click 3");
     const std::string boxId = propertyBoxBeside(main);

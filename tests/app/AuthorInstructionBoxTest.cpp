@@ -38,7 +38,7 @@ TEST_F(AuthorSession, InstructionBoxPlacedTypedCaptionedMadeAndOpenedAgain) {
 
     // 2. Objects > Edit Palette > Instruction Box, then a drag from (100, 100) to (400, 250).
     focus(main);
-    choosePaletteTool("i");
+    ASSERT_TRUE(choosePaletteTool("i")) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {100, 100}, {400, 250});
 
     // 3. Into the text, below the title bar, once the box's window shows

@@ -43,7 +43,7 @@ TEST_F(AuthorTextField, PlaceMoveResizeUndoTypeAndMake) {
 
     // Objects > Edit Palette > Text Field, then a drag on the canvas.
     focus(main);
-    choosePaletteTool("t");
+    ASSERT_TRUE(choosePaletteTool("t")) << "the palette tool was not chosen";
     dragOnCanvas({100, 100}, {300, 200});
     // With the tool still armed, a click only selects the field and hands
     // back the selection tool; the click goes to the window under the

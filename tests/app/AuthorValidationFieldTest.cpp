@@ -113,7 +113,7 @@ TEST_F(AuthorSession, ValidationFieldsKeepUniqueIdsAfterADeletion) {
     auto at = [&](int x, int y) { return canvasPoint(canvas, x, y); };
     auto chooseValidationTool = [&] {
         focus(main);
-        choosePaletteTool("v");
+        EXPECT_TRUE(choosePaletteTool("v")) << "the palette tool was not chosen";
     };
     // Starts velmora on the file, makes it again and returns its frames.
     auto openAndMake = [&](const std::string& path) {

@@ -75,7 +75,7 @@ TEST_P(RightClickOnEditor, SelectsTheObjectAndShowsThePropertyBox) {
     ASSERT_TRUE(startWithAFrame(p, main, canvas, newFrameShown))
         << p.err() << runCommand("xwininfo -tree -id " + main);
     focus(main);
-    choosePaletteTool(kind.paletteKey);
+    ASSERT_TRUE(choosePaletteTool(kind.paletteKey)) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {100, 100}, {400, 250});
     // Well inside the text, below an instruction box's title bar.
     xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 3");
@@ -234,7 +234,7 @@ TEST_F(AuthorSession, HyperlinkHighlightIsLightGrey) {
     ASSERT_TRUE(startWithAFrame(p, main, canvas, newFrameShown))
         << p.err() << runCommand("xwininfo -tree -id " + main);
     focus(main);
-    choosePaletteTool("h");
+    ASSERT_TRUE(choosePaletteTool("h")) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {100, 100}, {300, 160});
     // "3D": white outside at the top, the highlight one pixel in, on the top
     // and the left side; the points lie clear of the selection handles.
