@@ -123,28 +123,53 @@ bool Deflater::compress(DeflateInput& in, DeflateOutput& out, size_t& written) {
     return true;
 }
 
+namespace {
+
+// One piece of plain bytes, and one room for the compressed ones.
+class OnePiece : public DeflateInput {
+  public:
+    OnePiece(const uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+    const uint8_t* next(size_t& length) override {
+        if (m_n == 0)
+            return nullptr;
+        length = m_n;
+        m_n = 0;
+        return m_p;
+    }
+
+  private:
+    const uint8_t* m_p;
+    size_t m_n;
+};
+
+class OneRoom : public DeflateOutput {
+  public:
+    OneRoom(uint8_t* p, size_t n) : m_p(p), m_n(n) {}
+    bool more(uint8_t*& room, size_t& size) override {
+        if (m_given)
+            return false;
+        m_given = true;
+        room = m_p;
+        size = m_n;
+        return true;
+    }
+    void end(size_t) override {}
+
+  private:
+    uint8_t* m_p;
+    size_t m_n;
+    bool m_given = false;
+};
+
+} // namespace
+
 bool Deflater::compress(const uint8_t* in, size_t length, uint8_t* out, size_t room, size_t& written) {
     written = 0;
-    z_stream& z = m_stream->z;
-    if (!m_stream->ready || deflateReset(&z) != Z_OK || length > UINT_MAX || room < bound(length))
+    if (length > UINT_MAX || room < bound(length))
         return false;
-    // zlib's head for a 32 KiB window at the default level, as compress() writes it.
-    out[0] = 0x78;
-    out[1] = 0x9C;
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = uInt(length);
-    z.next_out = out + 2;
-    z.avail_out = uInt(std::min<size_t>(room - 6, UINT_MAX));
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-        return false;
-    const size_t end = 2 + size_t(z.total_out);
-    const uint32_t sum = adler32Of(1, in, length);
-    out[end] = uint8_t(sum >> 24);
-    out[end + 1] = uint8_t(sum >> 16);
-    out[end + 2] = uint8_t(sum >> 8);
-    out[end + 3] = uint8_t(sum);
-    written = end + 4;
-    return true;
+    OnePiece piece(in, length);
+    OneRoom whole(out, room);
+    return compress(piece, whole, written);
 }
 
 namespace {

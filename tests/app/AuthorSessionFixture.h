@@ -180,16 +180,22 @@ inline std::string shownWindow(const std::string& title, int timeoutMs = 8000) {
     return id;
 }
 
-// Alt+C pressed while the window is still settling can be lost: press again
-// until the recording starts.
-inline bool pressUntilRecording(Process& p, const std::string& mainWindow) {
+// Keys (an xdotool line) sent to the main window until the program traces
+// `line`: keys pressed while the window is still settling can be lost.
+inline bool pressUntilTraced(Process& p, const std::string& mainWindow, const std::string& keys,
+                             const std::string& line, int timeoutMs) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         runCommand("xdotool windowfocus --sync " + mainWindow + " 2>/dev/null");
-        runCommand("xdotool keydown alt key c keyup alt");
-        if (p.waitForErr("in threadProc", 8000))
+        runCommand("xdotool " + keys);
+        if (p.waitForErr(line, timeoutMs))
             return true;
     }
     return false;
+}
+
+// Alt+C, until the recording starts.
+inline bool pressUntilRecording(Process& p, const std::string& mainWindow) {
+    return pressUntilTraced(p, mainWindow, "keydown alt key c keyup alt", "in threadProc", 8000);
 }
 
 class AuthorSession : public XvfbTest {

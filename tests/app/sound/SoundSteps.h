@@ -60,13 +60,7 @@ inline bool traced(Process& p, const std::string& line, size_t count, int timeou
 // Append Frame (F5) in the main window, pressed again while the window is
 // still settling, until the program traces the frame's sound state.
 inline bool appendFrameTraced(Process& p, const std::string& mainWindow) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        runCommand("xdotool windowfocus --sync " + mainWindow + " 2>/dev/null");
-        runCommand("xdotool key F5");
-        if (p.waitForErr("Inside Update Audio GUI", 5000))
-            return true;
-    }
-    return false;
+    return pressUntilTraced(p, mainWindow, "key F5", "Inside Update Audio GUI", 5000);
 }
 
 } // namespace testsupport
