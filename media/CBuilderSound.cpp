@@ -62,15 +62,22 @@ void CBuilderSound::stop_all_sound() {
         m_stopRequested.store(true);
     if (m_ring)
         m_ring->stop();
+    // A recording keeps the segment under way; what a playback would still
+    // write or wait for goes.
+    if (m_busy && m_playing)
+        wakeDevice();
 }
 
 void CBuilderSound::forward_builder_audio() {
     stop_all_sound();
-    if (m_busy) {
-        m_deviceAborted.store(true);
-        if (m_device.abort)
-            m_device.abort();
-    }
+    if (m_busy)
+        wakeDevice();
+}
+
+void CBuilderSound::wakeDevice() {
+    m_deviceAborted.store(true);
+    if (m_device.abort)
+        m_device.abort();
 }
 
 void CBuilderSound::rewind_builder_audio() {
@@ -176,7 +183,7 @@ void CBuilderSound::recordClip() {
 void CBuilderSound::playClip() {
     if (m_busy)
         return;
-    m_busy = true;
+    m_busy = m_playing = true;
     m_stopRequested.store(false);
     m_deviceAborted.store(false);
     sAudioSpecStruct format = m_host ? m_host->clipFormat(m_host->currentFrame()) : sAudioSpecStruct{};
@@ -194,7 +201,7 @@ void CBuilderSound::playClip() {
     close_sound_device();
     closeTempFile();
     unlink(m_tempPath.c_str());
-    m_busy = false;
+    m_busy = m_playing = false;
 }
 
 bool CBuilderSound::init_recordthread_structure() {
@@ -300,9 +307,12 @@ void CBuilderSound::readerthread() {
         w.result =
             m_ring->consume([&](const uint8_t* src, size_t n) { return writeToDevice(src, n, w.failure); },
                             w.limit, w.frameSize);
-        // What was written plays to its end unless the transfer was cut short.
-        if (!w.result.failed && !m_ring->stopRequested() && m_device.drain)
-            m_device.drain();
+        // What was written plays to its end unless the transfer was cut
+        // short or a stop comes meanwhile; then what the device holds goes.
+        const bool played =
+            !w.result.failed && !m_ring->stopRequested() && m_device.drain && m_device.drain();
+        if (!played && m_device.drop)
+            m_device.drop();
     }
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t r = write(m_endEvent, &one, sizeof one);

@@ -59,6 +59,8 @@ class CBuilderSound : public QObject {
 
     // Raises the stop flag: the workers end after their current segment. A
     // stop during a transfer's set-up holds for that transfer's workers.
+    // Playback also wakes the device worker, which drops what the device has
+    // queued: the speaker falls silent at once, not after the device's buffer.
     void stop_all_sound();
     // Stop, and wake a worker waiting on the device.
     void forward_builder_audio();
@@ -78,7 +80,8 @@ class CBuilderSound : public QObject {
         std::function<bool(void*, size_t)> read;        // all n bytes or false with errno
         std::function<bool(const void*, size_t)> write; // all n bytes or false with errno
         std::function<bool()> drain;                    // waits until what was written has played
-        std::function<void()> abort;                    // wakes a waiting read or write
+        std::function<void()> abort;                    // wakes a waiting read, write or drain
+        std::function<bool()> drop;                     // drops what was written and has not played
     };
     void setDeviceSteps(DeviceSteps steps) { m_device = std::move(steps); }
     const DeviceSteps& deviceSteps() const { return m_device; }
@@ -99,6 +102,8 @@ class CBuilderSound : public QObject {
         std::string failure; // the diagnostic of a failed step
     };
 
+    // Marks the device woken and makes a waiting read, write or drain fail.
+    void wakeDevice();
     int initRingBuffer();
     void ringbuf_close();
     // Creates (recording) or fills and reopens (playing) the temporary clip file.
@@ -131,12 +136,13 @@ class CBuilderSound : public QObject {
     double m_clipSize = 0; // bytes of the temporary file when playing
     bool m_widen = false;  // 8-bit samples are widened to 16 bits as they are written
     bool m_busy = false;
+    bool m_playing = false;
 
     std::unique_ptr<SoundRing> m_ring;
     int m_segmentCount = 0;
     Worker m_deviceWorker;
     Worker m_fileWorker;
     std::atomic<bool> m_stopRequested{false}; // Stop, Forward or Rewind during this transfer
-    std::atomic<bool> m_deviceAborted{false}; // Forward or Rewind woke the device
+    std::atomic<bool> m_deviceAborted{false}; // Forward, Rewind or a playback's Stop woke the device
     int m_endEvent = -1;                      // each worker adds 1 as it ends
 };

@@ -336,8 +336,11 @@ bool COSSCard::PlayAudio() {
             d->slider()->setValue(100);
     }
     std::fclose(temp);
-    // What was written plays to its end.
-    m_device.sync();
+    // What was written plays to its end, unless Stop came.
+    if (m_run)
+        m_device.sync();
+    else
+        m_device.reset();
     CloseAudio();
     return true;
 }

@@ -12,7 +12,8 @@ COSSSound::COSSSound(QObject* parent, const char* name)
     // The device object outlives every transfer; the steps reach it through this.
     setDeviceSteps({[this](void* p, size_t n) { return readSegment(p, n); },
                     [this](const void* p, size_t n) { return m_device->write(p, n); },
-                    [this] { return m_device->sync(); }, [this] { m_device->abort(); }});
+                    [this] { return m_device->drain(settleBytes()); }, [this] { m_device->abort(); },
+                    [this] { return m_device->reset(); }});
 }
 
 void COSSSound::setDevicePaths(const std::string& device, const std::string& mixer) {
@@ -20,6 +21,12 @@ void COSSSound::setDevicePaths(const std::string& device, const std::string& mix
         return;
     m_device = std::make_unique<OssDevice>(device);
     m_mixer = std::make_unique<OssMixer>(mixer);
+}
+
+long COSSSound::settleBytes() const {
+    // The last 50 ms of a playback are waited out in one piece.
+    const sAudioSpecStruct& spec = audioSettings();
+    return long(spec.samplingRate) * spec.channels * (spec.bitsPerSample / 8) / 20;
 }
 
 bool COSSSound::readSegment(void* p, size_t n) {

@@ -36,6 +36,8 @@ class COSSSound : public CBuilderSound {
   private:
     // The device worker's read: a look for an overrun, then all n bytes.
     bool readSegment(void* p, size_t n);
+    // What a drain leaves to the device's own wait: 50 ms of the transfer's format.
+    long settleBytes() const;
 
     std::unique_ptr<OssDevice> m_device;
     std::unique_ptr<OssMixer> m_mixer;

@@ -672,6 +672,9 @@ bool CVLSound::playAudio() {
     sound->removeTemp();
     if (ok)
         ok = runWorkers(false, double(length));
+    // A stopped clip does not play on from the device's buffer.
+    if (m_stop.load())
+        m_device.reset();
     m_device.close();
     ringbuf_close();
     if (m_workFile) {

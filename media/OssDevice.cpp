@@ -91,6 +91,37 @@ bool OssDevice::reset() {
     return request(SNDCTL_DSP_RESET, 0) >= 0;
 }
 
+int OssDevice::queuedOutput() {
+    return request(SNDCTL_DSP_GETODELAY, 0);
+}
+
+bool OssDevice::drain(long settleBytes) {
+    // sync() cannot be woken, and the queue may hold seconds: wait in slices
+    // while more than `settleBytes` is queued and the queue still shrinks.
+    constexpr int SLICE_MS = 20;
+    constexpr int STALLED_SLICES = 25;
+    long last = -1;
+    int stalled = 0;
+    for (;;) {
+        const long queued = queuedOutput();
+        if (queued <= settleBytes) // also a driver that does not tell
+            break;
+        stalled = last >= 0 && queued >= last ? stalled + 1 : 0;
+        if (stalled >= STALLED_SLICES)
+            break;
+        last = queued;
+        pollfd abortFd{m_abortEvent, POLLIN, 0};
+        const int r = poll(&abortFd, 1, SLICE_MS);
+        if (r > 0) {
+            errno = ECANCELED;
+            return false;
+        }
+        if (r < 0 && errno != EINTR)
+            return false;
+    }
+    return sync();
+}
+
 int OssDevice::setFragments(int count, int shift) {
     return request(SNDCTL_DSP_SETFRAGMENT, count << 16 | shift);
 }

@@ -10,6 +10,10 @@
 // RECORD_FRAGMENTS fragments of RECORD_FRAGMENT_BYTES bytes (1 MiB, about 6 s
 // at 44100 Hz 16-bit stereo), so a reader that is late by seconds loses
 // nothing: a driver's own default may hold well under 100 ms.
+//
+// Opened to play, the device keeps its driver's buffer, which may hold more
+// than a second: a stopped playback calls reset() before close(), so what it
+// had queued goes at once instead of playing on.
 #pragma once
 
 #include <cstddef>
@@ -39,8 +43,14 @@ class OssDevice {
     int setSpeed(int rate);
     // Waits until the device has played what it was given; false with errno set.
     bool sync();
+    // Waits until the device has played all but `settleBytes` of what it was
+    // given, watching abort() meanwhile, then waits out the rest in sync().
+    // False with errno set: ECANCELED after abort().
+    bool drain(long settleBytes);
     // Drops what the device holds and stops it; false with errno set.
     bool reset();
+    // Bytes given to the device and not yet played, or -1 with errno set.
+    int queuedOutput();
     // Asks for `count` fragments of 2^`shift` bytes; gives the granted
     // request word (count << 16 | shift), or -1 with errno set. Only before
     // the first read or write.
