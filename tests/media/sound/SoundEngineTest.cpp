@@ -550,6 +550,47 @@ TEST_F(SoundEngineTest, ForwardEndsPlaybackAtOnce) {
     EXPECT_LT(played, size_t(4 * 44100)) << "of the 10-s clip";
 }
 
+// Stop while the device plays the last of a clip that it holds whole: the
+// engine waits for the end of the playback no longer, and what the device
+// held goes. The speaker is silent from a fifth of a second after the press.
+TEST_F(SoundEngineTest, StopWhileTheDeviceHoldsTheRestSilencesTheSpeaker) {
+    PulseServer server;
+    ASSERT_TRUE(server.running());
+    std::string clip = noise(44100); // a second: the device takes all of it at once
+    for (size_t i = 0; i + 1 < clip.size(); i += 2)
+        if (clip[i] == 0 && clip[i + 1] == 0)
+            clip[i] = 1; // no silent sample
+    m_store.clips[m_host.frame] = {clip, {}};
+    m_host.formats[m_host.frame] = {0, 22050, 1, 16};
+    SpeakerMonitor speaker(server, m_home.file("monitor.raw"));
+    ASSERT_TRUE(speaker.connected());
+    const std::string start = clip.substr(0, 44100 / 4);
+    size_t pressedAt = 0;
+    bool pressed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!pressed && speaker.heard().find(start) != std::string::npos) {
+            pressed = true;
+            pressedAt = speaker.size();
+            m_engine->stop_sound();
+        }
+    });
+    look.start(10);
+    m_engine->play_sound();
+    look.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(texts(), "");
+    ASSERT_TRUE(speaker.heardFor(pressedAt, 2.5));
+    const std::string heard = speaker.heard();
+    size_t lastSound = heard.size();
+    for (size_t i = 0; i + 1 < heard.size(); i += 2)
+        if (heard[i] != 0 || heard[i + 1] != 0)
+            lastSound = i;
+    ASSERT_LT(lastSound, heard.size());
+    EXPECT_LT(lastSound, pressedAt + 44100 / 5)
+        << "the speaker went on for " << double(lastSound - pressedAt) / 44100 << " s after the press";
+}
+
 TEST_F(SoundEngineTest, PrivilegeStepsAroundTheWorkers) {
     PulseServer server;
     ASSERT_TRUE(server.running());
