@@ -1,6 +1,7 @@
 // The help pages tell a new author what the program does: how the property
-// box opens, the recording hot keys and the Pause button, and the limit of
-// a recording's working file.
+// box opens, the recording hot keys and the Pause button, the limit of a
+// recording's working file, which working files stay after Exit, and how
+// soon a stopped playback falls silent.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,11 +44,19 @@ TEST(HelpPages, TellWhatTheProgramDoes) {
         {"keys.htm", "Alt+X"},
         {"recording.htm", "52428800 bytes"},
         {"recording.htm", "less than a minute"},
+        // Which working files Exit and close remove, which stay, and that they may go.
+        {"vuduziv.htm", "if this run made that file"},
+        {"vuduziv.htm", "the sound working file <tt>Sound.dat</tt> in the data directory"},
+        {"vuduziv.htm", "you may delete"},
+        {"files.htm", "beside it (<tt>file.dat</tt>"},
+        {"sound.htm", "falls silent within one 4096-byte"},
     };
     for (const Case& c : cases)
         EXPECT_NE(helpPage(c.page).find(c.says), std::string::npos) << c.page << " says " << c.says;
     EXPECT_EQ(allPages().find("long sessions stay small"), std::string::npos)
         << "the size limit contradicts it";
+    EXPECT_EQ(allPages().find("lives only while the program runs"), std::string::npos)
+        << "working files stay after Exit";
 }
 
 } // namespace
