@@ -30,7 +30,8 @@ class SilentEngine : public CBuilderSound {
                             std::memset(p, 0, n);
                             return true;
                         },
-                        [](const void*, size_t) { return true; }, [] { return true; }, [] {}});
+                        [](const void*, size_t) { return true; }, [] { return true; }, [] {},
+                        [] { return true; }});
     }
     bool open_sound_device(int) override { return true; }
     bool close_sound_device() override { return true; }
