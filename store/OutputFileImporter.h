@@ -96,14 +96,26 @@ class OutputFileImporter {
     // than the file holds playback records for.
     static void limitFramesToPlaybackRecords(VlmFile& file);
 
-    // The later of two frames whose video chunks lie over one another, or 0
-    // when every chunk has bytes of its own.
-    static uint32_t frameSharingAVideoChunk(const VlmFile& file);
+    // The later of two frames whose chunks of a type (vlm::ChunkType: video,
+    // audio or objects) lie over one another, or 0 when every chunk of that
+    // type has bytes of its own.
+    static uint32_t frameSharingAChunk(const VlmFile& file, uint32_t type);
 
   private:
     // Prints `message`; error() becomes `cause`, or the output file's name
     // and the message.
     int fail(int code, const std::string& message, const std::string& cause = {});
+    // The import, which run() ends as a failed one when it throws.
+    void importAll();
+    // Its steps; each false once the import has failed.
+    bool openFile(VlmFile& file);
+    void importResources(VlmFile& file);
+    bool fitsTheScreen(VlmFile& file);
+    bool readAdditional(VlmFile& file, std::vector<uint8_t>& additional);
+    bool importIntoScratches(VlmFile& file, const std::vector<uint8_t>& additional);
+    void noteUserActionFrames();
+    // Fails an import a step of which found no memory or no thread.
+    void failUnwound(int code, const char* message, const std::string& what);
     // Fails with "cannot write <path>" and the text of errno.
     int failWrite(const std::string& what, const std::string& path);
     std::string frameCause(uint32_t frame, const std::string& what) const;
@@ -112,6 +124,17 @@ class OutputFileImporter {
     // as its record (FrameRecordWriter); the progress calls are made on this
     // thread, frame by frame.
     int importFrames(VlmFile& file, std::FILE* dat, const std::vector<uint8_t>& additional);
+    struct FrameRun;
+    void beginFrames(const std::vector<uint8_t>& additional);
+    // Writes the main header at the start of the scratch; false when it
+    // failed, with the message of the step.
+    bool writeMainHeader(std::FILE* dat, const SDatMainHeader& main, const char* seekMessage,
+                         const char* writeMessage);
+    int runFrames(FrameRun& run);
+    void frameLoopOnThread(FrameRun& run);
+    int frameLoop(FrameRun& run);
+    void submitAhead(FrameRun& run, uint32_t i);
+    int writeFrame(FrameRun& run, uint32_t i);
     // Frame n's playback record.
     SPlayBackFrameInfo playback(uint32_t n) const;
     // Reads the palette in force at the frame (at 8 bits), in frame order.
