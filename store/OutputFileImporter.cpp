@@ -596,8 +596,9 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
         inflater.start();
     } catch (const std::bad_alloc&) {
         return fail(IMPORT_MEMORY, "malloc lpBuffer falied");
-    } catch (const std::system_error&) {
-        return fail(IMPORT_MEMORY, "malloc lpBuffer falied", "no thread to inflate the frames");
+    } catch (const std::system_error& e) {
+        return fail(IMPORT_MEMORY, "malloc lpBuffer falied",
+                    m_vlmPath + ": no thread to inflate the frames: " + e.what());
     }
 
     SDatMainHeader main;

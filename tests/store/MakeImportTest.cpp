@@ -1237,11 +1237,20 @@ bool makeShowWithSound(const TempDir& dir, size_t bytes) {
     return OutputFileMaker(inputFor(p, dir.file("show.vlm")), svc).make() == OutputFileMaker::MAKE_OK;
 }
 
-// An import that runs out of memory part way (its 48 MB sound decoded with
-// 64 MB of room) ends as a failed import with the memory code: nothing is
-// thrown out of it, its threads are joined, and neither its working scratch
-// nor its sound scratch stays; the earlier working files are kept.
-TEST(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
+// An import with too little room ends as a failed import with the memory
+// code, whichever step found no memory or no thread (with 2 MB beyond what
+// the process holds, its first large allocations and its threads; with 64 MB,
+// part way through decoding its 48 MB sound): nothing is thrown out of it,
+// its threads are joined, and neither its working scratch nor its sound
+// scratch stays; the earlier working files are kept.
+struct RoomCase {
+    const char* name;
+    size_t room;
+};
+
+class ImportWithoutMemory : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
 #endif
@@ -1259,7 +1268,7 @@ TEST(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
     const std::string earlier = readFile(t.file("x.dat"));
     const std::string earlierSound = readFile(t.file("Sound.dat"));
 
-    const ChildImport c = importInChild(t, t.file("x.vlm"), size_t(64) << 20);
+    const ChildImport c = importInChild(t, t.file("x.vlm"), GetParam().room);
     ASSERT_TRUE(c.exited) << "the import ends on its own, never by an abort";
     EXPECT_EQ(c.code, OutputFileImporter::IMPORT_MEMORY) << c.error;
     EXPECT_NE(c.error.find(t.file("x.vlm")), std::string::npos) << "the message names the file: " << c.error;
@@ -1268,5 +1277,12 @@ TEST(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
     EXPECT_EQ(entriesOf(t.path()), (std::set<std::string>{"x.vlm", "x.dat", "Sound.dat"}))
         << "no scratch stays";
 }
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ImportWithoutMemory,
+                         ::testing::Values(RoomCase{"TwoMB", size_t(2) << 20},
+                                           RoomCase{"SixtyFourMB", size_t(64) << 20}),
+                         [](const ::testing::TestParamInfo<RoomCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
