@@ -734,90 +734,121 @@ int OutputFileImporter::importSound(VlmFile& file) {
     const uint32_t entries = file.vlmStreamLength(vlm::CHUNK_AUDIO);
     diag::print("-------Audio Writing begins----->\n");
 
-    std::string scratch = m_dataDirectory + "/import-sound-XXXXXX";
-    const int fd = mkstemp(scratch.data());
-    if (fd < 0) {
-        const std::string cause = "cannot create " + scratch + ": " + std::strerror(errno);
-        return fail(IMPORT_OPEN, "import: " + cause, cause);
-    }
-    m_soundScratch = scratch; // moved into place when the whole import succeeded
-    FileCloser out{fdopen(fd, "w+b")};
-    if (!out.f) {
-        const std::string cause = "cannot open " + scratch + ": " + std::strerror(errno);
-        ::close(fd);
-        std::remove(scratch.c_str());
-        m_soundScratch.clear();
-        return fail(IMPORT_OPEN, "import: " + cause, cause);
-    }
-    // A write failure names the scratch and the system's text; a read one the frame.
-    auto failSound = [&](int code, const std::string& message, const std::string& cause = {}) {
-        const int err = errno ? errno : EIO;
-        std::fclose(out.f);
-        out.f = nullptr;
-        std::remove(scratch.c_str());
-        m_soundScratch.clear();
-        if (code == IMPORT_WRITE && cause.empty())
-            return fail(code, message, "cannot write " + scratch + ": " + std::strerror(err));
-        return fail(code, message, cause);
-    };
+    FileCloser out{createSoundScratch()};
+    if (!out.f)
+        return m_r.code;
     uint8_t head[AUDIO_FILE_HEADER] = {};
     rec::writeLe32(head, AUDIO_FILE_HEADER);
     rec::writeLe32(head + 4, entries);
     errno = 0;
     if (!writeAll(out.f, head, sizeof head))
-        return failSound(IMPORT_WRITE, "\n\t Error On Header Read");
-
+        return failSound(out.f, IMPORT_WRITE, "\n\t Error On Header Read");
     std::vector<uint8_t> chunk;
     for (uint32_t i = 0; i < entries && i < m_r.project.m_dwFrameCount; ++i) {
-        SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
-        if (p.audioSize == 0)
+        if (m_r.project.m_vPlayBackFrameInfo[i].audioSize == 0)
             continue;
-        diag::print("Writing Audio Frame Header----\n");
-        const long offset = std::ftell(out.f);
-        std::vector<uint8_t> pcm;
-        if (p.frameFlags & PBF_AUDIO_RECORDED) {
-            if (file.vlmGetFormat(chunk, i, 1) != 0)
-                return failSound(IMPORT_READ, "import: an audio chunk cannot be read",
-                                 frameCause(i, "the audio chunk cannot be read"));
-            size_t at = 0;
-            while (at < chunk.size()) {
-                if (chunk.size() - at < 8)
-                    return failSound(IMPORT_READ, "import: an audio piece is cut short",
-                                     frameCause(i, "an audio piece is cut short"));
-                const uint32_t uncoded = rec::readLe32(chunk.data() + at);
-                const uint32_t coded = rec::readLe32(chunk.data() + at + 4);
-                if (uncoded > 88200 || coded > chunk.size() - at - 8)
-                    return failSound(IMPORT_READ, "import: an audio piece is longer than its chunk",
-                                     frameCause(i, "an audio piece is longer than its chunk"));
-                std::vector<uint8_t> samples = m_services.decodeAudio(chunk.data() + at + 8, coded, uncoded);
-                samples.resize(uncoded, 0); // exactly the piece's own length
-                pcm.insert(pcm.end(), samples.begin(), samples.end());
-                at += 8 + coded;
-            }
-        }
-        uint8_t fh[AUDIO_FRAME_HEADER] = {};
-        rec::writeLe32(fh, AUDIO_FRAME_HEADER);
-        rec::writeLe32(fh + 4, uint32_t(pcm.size()));
-        rec::writeLe32(fh + 12, i == 0 ? entries : p.marker);
-        rec::writeLe32(fh + 20, p.hasSound);
-        errno = 0;
-        if (!writeAll(out.f, fh, sizeof fh) || !writeAll(out.f, pcm.data(), pcm.size()))
-            return failSound(IMPORT_WRITE, "import: the sound cannot be written");
-        SEditInfo& e = m_r.project.m_vEditInfo[i];
-        e.audioFlag = 1;
-        e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(offset);
+        const int code = writeFrameSound(file, out.f, i, entries, chunk);
+        if (code != IMPORT_OK)
+            return code;
     }
     errno = 0;
     if (std::fflush(out.f) != 0)
-        return failSound(IMPORT_WRITE, "import: the sound cannot be written");
+        return failSound(out.f, IMPORT_WRITE, "import: the sound cannot be written");
     const int closed = std::fclose(out.f);
     out.f = nullptr;
     if (closed != 0) {
+        const std::string scratch = m_soundScratch;
         std::remove(scratch.c_str());
         m_soundScratch.clear();
         return failWrite("import: the sound cannot be written", scratch);
     }
     diag::print("End of Audio writing-----\n");
+    return IMPORT_OK;
+}
+
+std::FILE* OutputFileImporter::createSoundScratch() {
+    std::string scratch = m_dataDirectory + "/import-sound-XXXXXX";
+    const int fd = mkstemp(scratch.data());
+    if (fd < 0) {
+        const std::string cause = "cannot create " + scratch + ": " + std::strerror(errno);
+        fail(IMPORT_OPEN, "import: " + cause, cause);
+        return nullptr;
+    }
+    m_soundScratch = scratch; // moved into place when the whole import succeeded
+    std::FILE* out = fdopen(fd, "w+b");
+    if (!out) {
+        const std::string cause = "cannot open " + scratch + ": " + std::strerror(errno);
+        ::close(fd);
+        std::remove(scratch.c_str());
+        m_soundScratch.clear();
+        fail(IMPORT_OPEN, "import: " + cause, cause);
+    }
+    return out;
+}
+
+// Closes and removes the sound's scratch. A write failure names the scratch
+// and the system's text; a read one the frame.
+int OutputFileImporter::failSound(std::FILE*& out, int code, const std::string& message,
+                                  const std::string& cause) {
+    const int err = errno ? errno : EIO;
+    std::fclose(out);
+    out = nullptr;
+    const std::string scratch = m_soundScratch;
+    std::remove(scratch.c_str());
+    m_soundScratch.clear();
+    if (code == IMPORT_WRITE && cause.empty())
+        return fail(code, message, "cannot write " + scratch + ": " + std::strerror(err));
+    return fail(code, message, cause);
+}
+
+// Frame i's sound: its header and its pieces decoded, in the sound's scratch.
+int OutputFileImporter::writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
+                                        std::vector<uint8_t>& chunk) {
+    SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
+    diag::print("Writing Audio Frame Header----\n");
+    const long offset = std::ftell(out);
+    std::vector<uint8_t> pcm;
+    if (p.frameFlags & PBF_AUDIO_RECORDED) {
+        if (file.vlmGetFormat(chunk, i, 1) != 0)
+            return failSound(out, IMPORT_READ, "import: an audio chunk cannot be read",
+                             frameCause(i, "the audio chunk cannot be read"));
+        const int code = decodePieces(out, i, chunk, pcm);
+        if (code != IMPORT_OK)
+            return code;
+    }
+    uint8_t fh[AUDIO_FRAME_HEADER] = {};
+    rec::writeLe32(fh, AUDIO_FRAME_HEADER);
+    rec::writeLe32(fh + 4, uint32_t(pcm.size()));
+    rec::writeLe32(fh + 12, i == 0 ? entries : p.marker);
+    rec::writeLe32(fh + 20, p.hasSound);
+    errno = 0;
+    if (!writeAll(out, fh, sizeof fh) || !writeAll(out, pcm.data(), pcm.size()))
+        return failSound(out, IMPORT_WRITE, "import: the sound cannot be written");
+    SEditInfo& e = m_r.project.m_vEditInfo[i];
+    e.audioFlag = 1;
+    e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(offset);
+    return IMPORT_OK;
+}
+
+// The coded pieces of frame i's audio chunk, each with its plain and coded
+// lengths in front, decoded one after the other.
+int OutputFileImporter::decodePieces(std::FILE*& out, uint32_t i, const std::vector<uint8_t>& chunk,
+                                     std::vector<uint8_t>& pcm) {
+    size_t at = 0;
+    while (at < chunk.size()) {
+        if (chunk.size() - at < 8)
+            return failSound(out, IMPORT_READ, "import: an audio piece is cut short",
+                             frameCause(i, "an audio piece is cut short"));
+        const uint32_t uncoded = rec::readLe32(chunk.data() + at);
+        const uint32_t coded = rec::readLe32(chunk.data() + at + 4);
+        if (uncoded > 88200 || coded > chunk.size() - at - 8)
+            return failSound(out, IMPORT_READ, "import: an audio piece is longer than its chunk",
+                             frameCause(i, "an audio piece is longer than its chunk"));
+        std::vector<uint8_t> samples = m_services.decodeAudio(chunk.data() + at + 8, coded, uncoded);
+        samples.resize(uncoded, 0); // exactly the piece's own length
+        pcm.insert(pcm.end(), samples.begin(), samples.end());
+        at += 8 + coded;
+    }
     return IMPORT_OK;
 }
 

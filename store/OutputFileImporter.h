@@ -13,6 +13,7 @@
 #include "store/VlmRecords.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,13 @@ class OutputFileImporter {
     // Lays the inflated frame i and writes its record and table entries.
     int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
+    // The sound's scratch, or null when the import failed.
+    std::FILE* createSoundScratch();
+    int failSound(std::FILE*& out, int code, const std::string& message, const std::string& cause = {});
+    int writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
+                        std::vector<uint8_t>& chunk);
+    int decodePieces(std::FILE*& out, uint32_t i, const std::vector<uint8_t>& chunk,
+                     std::vector<uint8_t>& pcm);
     int importObjects(VlmFile& file);
 
     std::string m_vlmPath;
