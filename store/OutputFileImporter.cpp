@@ -46,6 +46,10 @@ constexpr size_t AUDIO_FRAME_HEADER = 28;
 constexpr uint32_t MAX_OBJECT_CHUNK = 256u << 20;
 // zlib's most: 258 bytes of a run from every two bits it stores.
 constexpr uint64_t DEFLATE_RATIO = 1032;
+// Bytes of 16-bit samples a coded byte of sound stands for, at most: the
+// program's coder packs a sample into 3 bits (5.3 bytes a byte), silence
+// frames of the sparest speech coders a 20 ms frame into one byte.
+constexpr uint64_t AUDIO_RATIO = 512;
 // The additional data's head in front of the playback records.
 constexpr size_t ADDITIONAL_HEAD = 60;
 
@@ -844,6 +848,11 @@ int OutputFileImporter::decodePieces(std::FILE*& out, uint32_t i, const std::vec
         if (uncoded > 88200 || coded > chunk.size() - at - 8)
             return failSound(out, IMPORT_READ, "import: an audio piece is longer than its chunk",
                              frameCause(i, "an audio piece is longer than its chunk"));
+        // No speech coder packs a sound into fewer bytes: the decoded sound
+        // stays bounded by the bytes the file holds.
+        if (uncoded > uint64_t(coded) * AUDIO_RATIO + 1)
+            return failSound(out, IMPORT_READ, "import: an audio piece claims more sound than it holds",
+                             frameCause(i, "an audio piece claims more sound than its bytes can hold"));
         std::vector<uint8_t> samples = m_services.decodeAudio(chunk.data() + at + 8, coded, uncoded);
         samples.resize(uncoded, 0); // exactly the piece's own length
         pcm.insert(pcm.end(), samples.begin(), samples.end());

@@ -1112,6 +1112,19 @@ INSTANTIATE_TEST_SUITE_P(
         // chunk is given more room than its bytes can inflate to.
         HostileCase{"EveryFrameOneAudioChunk", everyFrameFrame2sSound,
                     "audio chunk lies over another frame's"},
+        // Frame 2's sound: pieces of no coded bytes, each claiming a second.
+        HostileCase{"AudioPiecesOfNoCodedBytes",
+                    [](std::string& b, const VlmFile& f) {
+                        const size_t record = f.header().indexOffset + 2 * VLMIndex::SIZE;
+                        put32(b, record + VLMIndex::AUDIO_OFFSET, uint32_t(b.size()));
+                        put32(b, record + VLMIndex::AUDIO_LENGTH, 100 * 8);
+                        for (int n = 0; n < 100; ++n) {
+                            std::string piece(8, '\0');
+                            put32(piece, 0, 88200);
+                            b += piece;
+                        }
+                    },
+                    "claims more sound than its bytes can hold"},
         HostileCase{"EveryFrameOneObjectChunk",
                     [](std::string& b, const VlmFile& f) { objectChunkOfFrames(b, f, 1048, 0, 6); },
                     "object chunk lies over another frame's"},
