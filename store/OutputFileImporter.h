@@ -5,7 +5,11 @@
 // Memory of an import, bounded by the screen, not by the file: the picture
 // (FramePicture.h), the chunks in flight (FrameInflater.h), the additional
 // data (92 bytes a frame, at most the file's length) and the tables; the
-// frames are no more than the video chunks the file holds.
+// frames are no more than the video chunks the file holds. Beside them, one
+// frame's sound (at most 512 times its coded bytes) or object chunk (at most
+// 1032 times its packed bytes), and the 1 MiB window through which a working
+// frame file beside the output file is judged. A step that finds no memory
+// or no thread fails the import (IMPORT_MEMORY); nothing is thrown.
 #pragma once
 
 #include "store/DatRecords.h"
