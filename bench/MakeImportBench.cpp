@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -610,6 +611,80 @@ void BM_ProgramMake(benchmark::State& state) {
     state.counters["programFaults"] = benchmark::Counter(faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProgramMake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+// Judging a working frame file beside an output file, as the import does
+// before it replaces one: 100 MB of records of 100 bytes (edits appending
+// small records), and 100 MB of 1 MB records; warm (the file in the page
+// cache) and cold (its pages dropped before each judgement). Reports the read
+// calls per judgement.
+namespace {
+
+uint64_t readCallsSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+std::string workingFileOfRecords(const testsupport::TempDir& dir, uint32_t record) {
+    const uint32_t records = (100u << 20) / record;
+    const std::string path = dir.file("records-" + std::to_string(record) + ".dat");
+    std::string bytes(SDatMainHeader::SIZE + size_t(records) * record, '\0');
+    SDatMainHeader main;
+    main.frameCount = records;
+    main.fileSize = uint32_t(bytes.size());
+    const auto mh = main.toBytes();
+    std::memcpy(bytes.data(), mh.data(), mh.size());
+    for (uint32_t n = 0; n < records; ++n) {
+        SDatFrameHeader h;
+        h.frameNumber = n;
+        h.recordSize = record;
+        const auto fh = h.toBytes();
+        std::memcpy(bytes.data() + SDatMainHeader::SIZE + size_t(n) * record, fh.data(), fh.size());
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    return path;
+}
+
+// The file's pages out of the page cache (written out first).
+void dropPages(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+void BM_LooksLikeWorkingFile(benchmark::State& state) {
+    static testsupport::TempDir dir;
+    const std::string path = workingFileOfRecords(dir, uint32_t(state.range(0)));
+    const bool cold = state.range(1) != 0;
+    OutputFileImporter::looksLikeWorkingFile(path); // into the page cache
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropPages(path);
+            state.ResumeTiming();
+        }
+        const uint64_t before = readCallsSoFar();
+        if (!OutputFileImporter::looksLikeWorkingFile(path))
+            state.SkipWithError("the file was not taken as a working frame file");
+        calls += readCallsSoFar() - before;
+    }
+    state.counters["readCalls"] = benchmark::Counter(double(calls), benchmark::Counter::kAvgIterations);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LooksLikeWorkingFile)
+    ->ArgsProduct({{100, 1 << 20}, {0, 1}})
+    ->ArgNames({"record", "cold"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,6 +31,18 @@ struct InflateStream {
     InflateStream& operator=(const InflateStream&) = delete;
 };
 
+// The failures of a chunk, as the frame reports them at its turn; false.
+bool unread(InflatedFrame& f) {
+    f.fail(OutputFileImporter::IMPORT_READ, "error reading frames", "the video chunk cannot be read");
+    return false;
+}
+
+bool undecodable(InflatedFrame& f) {
+    f.fail(OutputFileImporter::IMPORT_READ, "error reading frames: a video chunk does not decompress",
+           "a video chunk does not decompress");
+    return false;
+}
+
 } // namespace
 
 void InflatedFrame::reset(uint32_t n) {
@@ -45,10 +57,25 @@ void InflatedFrame::reset(uint32_t n) {
 }
 
 // What a thread that inflates keeps from chunk to chunk: its zlib stream and
-// the room a chunk is read into a piece at a time.
+// the room a chunk is read into a piece at a time; and where it is in the
+// chunk it inflates.
 struct FrameInflater::ChunkReader {
     InflateStream stream;
     std::unique_ptr<uint8_t[]> piece; // made at the first chunk, on the thread that reads
+    uint32_t frame = 0;
+    uint64_t size = 0; // the chunk's length
+    uint64_t read = 0; // bytes of the chunk read so far
+
+    // Reads the chunk's next piece and gives it to the stream.
+    bool more(const VlmFile& file) {
+        const size_t n = size_t(std::min<uint64_t>(PIECE, size - read));
+        if (!file.vlmStreamReadPieceConcurrently(frame, vlm::CHUNK_VIDEO, read, piece.get(), n))
+            return false;
+        stream.z.next_in = piece.get();
+        stream.z.avail_in = uInt(n);
+        read += n;
+        return true;
+    }
 };
 
 FrameInflater::FrameInflater(const VlmFile& file, size_t maxPlain)
@@ -156,16 +183,11 @@ void FrameInflater::inflateOrFail(InflatedFrame& f, ChunkReader& reader) {
 void FrameInflater::inflate(InflatedFrame& f, ChunkReader& reader) {
     if (f.code != 0)
         return;
-    auto unread = [&] {
-        f.fail(OutputFileImporter::IMPORT_READ, "error reading frames", "the video chunk cannot be read");
-    };
-    auto bad = [&] {
-        f.fail(OutputFileImporter::IMPORT_READ, "error reading frames: a video chunk does not decompress",
-               "a video chunk does not decompress");
-    };
     uint32_t size = 0;
-    if (m_file.vlmStreamSize(f.frame, vlm::CHUNK_VIDEO, &size) != 0)
-        return unread();
+    if (m_file.vlmStreamSize(f.frame, vlm::CHUNK_VIDEO, &size) != 0) {
+        unread(f);
+        return;
+    }
     if (size == 0)
         return;
     // No picture of this screen compresses to more: refused unread.
@@ -173,37 +195,41 @@ void FrameInflater::inflate(InflatedFrame& f, ChunkReader& reader) {
         return f.fail(OutputFileImporter::IMPORT_READ,
                       "error reading frames: a video chunk is longer than a picture can be",
                       "a video chunk is longer than a picture of this screen can be");
+    if (startChunk(f, reader, size) && placePlain(f, reader, size) && inflateChunk(f, reader))
+        checkSum(f, reader);
+}
+
+// Reads the chunk's first piece and steps over its zlib head: deflate, a
+// window zlib knows, no preset dictionary.
+bool FrameInflater::startChunk(InflatedFrame& f, ChunkReader& reader, uint32_t size) {
     if (!reader.piece)
         reader.piece.reset(new uint8_t[PIECE]);
+    reader.frame = f.frame;
+    reader.size = size;
+    reader.read = 0;
     z_stream& z = reader.stream.z;
-    uint64_t read = 0; // bytes of the chunk read so far
-    auto more = [&] {
-        const size_t n = size_t(std::min<uint64_t>(PIECE, size - read));
-        if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, read, reader.piece.get(), n))
-            return false;
-        z.next_in = reader.piece.get();
-        z.avail_in = uInt(n);
-        read += n;
-        return true;
-    };
     if (!reader.stream.ready || inflateReset(&z) != Z_OK)
-        return bad();
-    if (!more())
-        return unread();
-    // The zlib head: deflate, a window zlib knows, no preset dictionary.
+        return undecodable(f);
+    if (!reader.more(m_file))
+        return unread(f);
     const uint8_t* c = reader.piece.get();
     if (size < 2 + 4 || (c[0] & 0x0F) != Z_DEFLATED || (c[0] >> 4) > 7 || (c[1] & 0x20) ||
         (c[0] * 256 + c[1]) % 31 != 0)
-        return bad();
+        return undecodable(f);
     z.next_in += 2;
     z.avail_in -= 2;
-    // A key frame, or a chunk longer than a slot holds, goes straight to
-    // a large buffer; another starts in its slot and moves on to one only
-    // when it fills the slot.
+    return true;
+}
+
+// A key frame, or a chunk longer than a slot holds, goes straight to a large
+// buffer; another starts in its slot and moves on to one only when it fills
+// the slot (moveToLarge).
+bool FrameInflater::placePlain(InflatedFrame& f, ChunkReader& reader, uint32_t size) {
+    z_stream& z = reader.stream.z;
     if ((f.whole || size > m_small) && m_maxPlain > m_small) {
         f.large = takeLarge(f.frame);
         if (f.large < 0)
-            return bad();
+            return undecodable(f);
         f.plain = m_large[f.large].data();
         z.next_out = m_large[f.large].data();
         z.avail_out = uInt(std::min<size_t>(m_maxPlain, UINT_MAX));
@@ -212,44 +238,66 @@ void FrameInflater::inflate(InflatedFrame& f, ChunkReader& reader) {
         z.next_out = f.small.data();
         z.avail_out = uInt(m_small);
     }
+    return true;
+}
+
+// Too large for the slot: the plain bytes so far go on into a large buffer.
+bool FrameInflater::moveToLarge(InflatedFrame& f, ChunkReader& reader) {
+    z_stream& z = reader.stream.z;
+    f.large = takeLarge(f.frame);
+    if (f.large < 0)
+        return false;
+    uint8_t* out = m_large[f.large].data();
+    std::memcpy(out, f.small.data(), m_small);
+    z.next_out = out + m_small;
+    z.avail_out = uInt(std::min<size_t>(m_maxPlain - m_small, UINT_MAX));
+    f.plain = out;
+    return true;
+}
+
+// Inflates the chunk to its end, reading it a piece at a time.
+bool FrameInflater::inflateChunk(InflatedFrame& f, ChunkReader& reader) {
+    z_stream& z = reader.stream.z;
     for (;;) {
         const int r = ::inflate(&z, Z_NO_FLUSH);
         if (r == Z_STREAM_END)
-            break;
+            return true;
         if (r == Z_MEM_ERROR)
             throw std::bad_alloc(); // zlib's window, made at the first chunk
         if (r != Z_OK && r != Z_BUF_ERROR)
-            return bad();
-        if (z.avail_in == 0 && read < size) {
-            if (!more())
-                return unread();
+            return undecodable(f);
+        if (z.avail_in == 0 && reader.read < reader.size) {
+            if (!reader.more(m_file))
+                return unread(f);
         } else if (z.avail_out == 0 && f.large < 0 && m_maxPlain > m_small) {
-            // Too large for the slot: on into a large buffer.
-            f.large = takeLarge(f.frame);
-            if (f.large < 0)
-                return bad();
-            uint8_t* out = m_large[f.large].data();
-            std::memcpy(out, f.small.data(), m_small);
-            z.next_out = out + m_small;
-            z.avail_out = uInt(std::min<size_t>(m_maxPlain - m_small, UINT_MAX));
-            f.plain = out;
+            if (!moveToLarge(f, reader))
+                return undecodable(f);
         } else {
-            return bad(); // the chunk or the room ended first
+            return undecodable(f); // the chunk or the room ended first
         }
     }
-    // The big-endian sum of the plain bytes follows the deflate data.
+}
+
+// The big-endian sum of the plain bytes follows the deflate data.
+void FrameInflater::checkSum(InflatedFrame& f, ChunkReader& reader) {
+    const z_stream& z = reader.stream.z;
     uint8_t sum[4];
     const uint64_t at = 2 + uint64_t(z.total_in);
-    if (uint64_t(size) < at + 4)
-        return bad();
-    if (z.avail_in >= 4)
+    if (reader.size < at + 4) {
+        undecodable(f);
+        return;
+    }
+    if (z.avail_in >= 4) {
         std::memcpy(sum, z.next_in, 4);
-    else if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, at, sum, 4))
-        return unread();
+    } else if (!m_file.vlmStreamReadPieceConcurrently(f.frame, vlm::CHUNK_VIDEO, at, sum, 4)) {
+        unread(f);
+        return;
+    }
     f.plainLength = size_t(z.total_out);
     if (bigEndian32(sum) != adler32Of(1, f.plain, f.plainLength)) {
         f.plainLength = 0;
-        return bad();
+        undecodable(f);
+        return;
     }
     if (f.plainLength != 0 && f.plainLength < video::TRAILER_SIZE)
         f.fail(OutputFileImporter::IMPORT_READ,

@@ -92,7 +92,13 @@ class FrameInflater {
     void run();
     int takeLarge(uint32_t n);
     void inflateOrFail(InflatedFrame& f, ChunkReader& reader);
+    // The steps of a frame's chunk; each false once the frame has failed.
     void inflate(InflatedFrame& f, ChunkReader& reader);
+    bool startChunk(InflatedFrame& f, ChunkReader& reader, uint32_t size);
+    bool placePlain(InflatedFrame& f, ChunkReader& reader, uint32_t size);
+    bool moveToLarge(InflatedFrame& f, ChunkReader& reader);
+    bool inflateChunk(InflatedFrame& f, ChunkReader& reader);
+    void checkSum(InflatedFrame& f, ChunkReader& reader);
 
     const VlmFile& m_file;
     size_t m_maxPlain, m_maxChunk, m_small;

@@ -5,7 +5,11 @@
 // Memory of an import, bounded by the screen, not by the file: the picture
 // (FramePicture.h), the chunks in flight (FrameInflater.h), the additional
 // data (92 bytes a frame, at most the file's length) and the tables; the
-// frames are no more than the video chunks the file holds.
+// frames are no more than the video chunks the file holds. Beside them, one
+// frame's sound (at most 512 times its coded bytes) or object chunk (at most
+// 1032 times its packed bytes), and the 1 MiB window through which a working
+// frame file beside the output file is judged. A step that finds no memory
+// or no thread fails the import (IMPORT_MEMORY); nothing is thrown.
 #pragma once
 
 #include "store/DatRecords.h"
@@ -13,6 +17,7 @@
 #include "store/VlmRecords.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -96,14 +101,26 @@ class OutputFileImporter {
     // than the file holds playback records for.
     static void limitFramesToPlaybackRecords(VlmFile& file);
 
-    // The later of two frames whose video chunks lie over one another, or 0
-    // when every chunk has bytes of its own.
-    static uint32_t frameSharingAVideoChunk(const VlmFile& file);
+    // The later of two frames whose chunks of a type (vlm::ChunkType: video,
+    // audio or objects) lie over one another, or 0 when every chunk of that
+    // type has bytes of its own.
+    static uint32_t frameSharingAChunk(const VlmFile& file, uint32_t type);
 
   private:
     // Prints `message`; error() becomes `cause`, or the output file's name
     // and the message.
     int fail(int code, const std::string& message, const std::string& cause = {});
+    // The import, which run() ends as a failed one when it throws.
+    void importAll();
+    // Its steps; each false once the import has failed.
+    bool openFile(VlmFile& file);
+    void importResources(VlmFile& file);
+    bool fitsTheScreen(VlmFile& file);
+    bool readAdditional(VlmFile& file, std::vector<uint8_t>& additional);
+    bool importIntoScratches(VlmFile& file, const std::vector<uint8_t>& additional);
+    void noteUserActionFrames();
+    // Fails an import a step of which found no memory or no thread.
+    void failUnwound(int code, const char* message, const std::string& what);
     // Fails with "cannot write <path>" and the text of errno.
     int failWrite(const std::string& what, const std::string& path);
     std::string frameCause(uint32_t frame, const std::string& what) const;
@@ -112,6 +129,17 @@ class OutputFileImporter {
     // as its record (FrameRecordWriter); the progress calls are made on this
     // thread, frame by frame.
     int importFrames(VlmFile& file, std::FILE* dat, const std::vector<uint8_t>& additional);
+    struct FrameRun;
+    void beginFrames(const std::vector<uint8_t>& additional);
+    // Writes the main header at the start of the scratch; false when it
+    // failed, with the message of the step.
+    bool writeMainHeader(std::FILE* dat, const SDatMainHeader& main, const char* seekMessage,
+                         const char* writeMessage);
+    int runFrames(FrameRun& run);
+    void frameLoopOnThread(FrameRun& run);
+    int frameLoop(FrameRun& run);
+    void submitAhead(FrameRun& run, uint32_t i);
+    int writeFrame(FrameRun& run, uint32_t i);
     // Frame n's playback record.
     SPlayBackFrameInfo playback(uint32_t n) const;
     // Reads the palette in force at the frame (at 8 bits), in frame order.
@@ -119,6 +147,13 @@ class OutputFileImporter {
     // Lays the inflated frame i and writes its record and table entries.
     int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
+    // The sound's scratch, or null when the import failed.
+    std::FILE* createSoundScratch();
+    int failSound(std::FILE*& out, int code, const std::string& message, const std::string& cause = {});
+    int writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
+                        std::vector<uint8_t>& chunk);
+    int decodePieces(std::FILE*& out, uint32_t i, const std::vector<uint8_t>& chunk,
+                     std::vector<uint8_t>& pcm);
     int importObjects(VlmFile& file);
 
     std::string m_vlmPath;

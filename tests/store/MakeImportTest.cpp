@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -938,12 +940,17 @@ ChildImport importInChild(const TempDir& t, const std::string& vlm, size_t room)
         rlimit lim{};
         lim.rlim_cur = lim.rlim_max = limit;
         setrlimit(RLIMIT_AS, &lim);
-        FakeServices s;
-        const ImportResult r =
-            OutputFileImporter(vlm, {64, 40, 24, 4}, t.path(), t.file("Sound.dat"), s).run();
-        if (std::FILE* f = std::fopen(said.c_str(), "w")) {
-            std::fprintf(f, "%d\n%s", r.code, r.error.c_str());
-            std::fclose(f);
+        // Whatever is thrown out of the import ends the child as an abort would.
+        try {
+            FakeServices s;
+            const ImportResult r =
+                OutputFileImporter(vlm, {64, 40, 24, 4}, t.path(), t.file("Sound.dat"), s).run();
+            if (std::FILE* f = std::fopen(said.c_str(), "w")) {
+                std::fprintf(f, "%d\n%s", r.code, r.error.c_str());
+                std::fclose(f);
+            }
+        } catch (...) {
+            std::abort();
         }
         _exit(0);
     }
@@ -1016,6 +1023,49 @@ void videoChunksAt(std::string& b, const VlmFile& f, uint32_t first, uint32_t of
     }
 }
 
+// Frame n's playback record in the additional data.
+size_t playbackRecord(const VlmFile& f, uint32_t n) {
+    return f.header().additionalDataOffset + 60 + size_t(n) * SPlayBackFrameInfo::SIZE;
+}
+
+// Every frame's audio chunk is frame 2's, its sound as long as frame 2's.
+void everyFrameFrame2sSound(std::string& b, const VlmFile& f) {
+    const VLMIndex& two = f.index()[2];
+    const uint32_t audioSize = rec::readLe32(reinterpret_cast<const uint8_t*>(b.data()) +
+                                             playbackRecord(f, 2) + SPlayBackFrameInfo::AUDIO_SIZE);
+    for (uint32_t n = 0; n < f.index().size(); ++n) {
+        const size_t record = f.header().indexOffset + n * VLMIndex::SIZE;
+        put32(b, record + VLMIndex::AUDIO_OFFSET, two.audioOffset);
+        put32(b, record + VLMIndex::AUDIO_LENGTH, two.audioLength);
+        put32(b, playbackRecord(f, n) + SPlayBackFrameInfo::AUDIO_SIZE, audioSize);
+        b[playbackRecord(f, n) + SPlayBackFrameInfo::FRAME_FLAGS] |= char(PBF_AUDIO_RECORDED);
+    }
+}
+
+// Appends an object chunk whose head claims `plain` plain bytes (1048 of
+// them packed behind it) and makes it the object chunk of frames `first` to
+// `last`.
+void objectChunkOfFrames(std::string& b, const VlmFile& f, uint32_t plain, uint32_t first, uint32_t last) {
+    std::vector<uint8_t> objects(1048, 0x11);
+    objects[0] = 24;
+    std::vector<uint8_t> z(compressBound(uLong(objects.size())));
+    uLongf n = uLongf(z.size());
+    ASSERT_EQ(compress(z.data(), &n, objects.data(), uLong(objects.size())), Z_OK);
+    std::string chunk(16, '\0');
+    put32(chunk, 0, plain);
+    put32(chunk, 4, uint32_t(n));
+    chunk.append(reinterpret_cast<const char*>(z.data()), n);
+    const uint32_t at = uint32_t(b.size());
+    b += chunk;
+    b[VLMHeader::FLAGS] |= char(vlm::HF_OBJECTS);
+    for (uint32_t k = first; k <= last; ++k) {
+        const size_t record = f.header().indexOffset + k * VLMIndex::SIZE;
+        put32(b, record + VLMIndex::OBJECT_OFFSET, at);
+        put32(b, record + VLMIndex::OBJECT_LENGTH, uint32_t(chunk.size()));
+        b[playbackRecord(f, k) + SPlayBackFrameInfo::FRAME_FLAGS] &= char(~PBF_NO_OBJECTS);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportHostile,
     ::testing::Values(
@@ -1056,7 +1106,31 @@ INSTANTIATE_TEST_SUITE_P(
                               uint32_t(60 + size_t(frames) * SPlayBackFrameInfo::SIZE));
                         b += head;
                     },
-                    "damaged frame index", OutputFileImporter::IMPORT_CANNOT_OPEN}),
+                    "damaged frame index", OutputFileImporter::IMPORT_CANNOT_OPEN},
+        // The work of the sound and the objects is bounded by the bytes the
+        // file holds: no chunk is decoded for two frames, and no object
+        // chunk is given more room than its bytes can inflate to.
+        HostileCase{"EveryFrameOneAudioChunk", everyFrameFrame2sSound,
+                    "audio chunk lies over another frame's"},
+        // Frame 2's sound: pieces of no coded bytes, each claiming a second.
+        HostileCase{"AudioPiecesOfNoCodedBytes",
+                    [](std::string& b, const VlmFile& f) {
+                        const size_t record = f.header().indexOffset + 2 * VLMIndex::SIZE;
+                        put32(b, record + VLMIndex::AUDIO_OFFSET, uint32_t(b.size()));
+                        put32(b, record + VLMIndex::AUDIO_LENGTH, 100 * 8);
+                        for (int n = 0; n < 100; ++n) {
+                            std::string piece(8, '\0');
+                            put32(piece, 0, 88200);
+                            b += piece;
+                        }
+                    },
+                    "claims more sound than its bytes can hold"},
+        HostileCase{"EveryFrameOneObjectChunk",
+                    [](std::string& b, const VlmFile& f) { objectChunkOfFrames(b, f, 1048, 0, 6); },
+                    "object chunk lies over another frame's"},
+        HostileCase{"AnObjectChunkClaiming200MB",
+                    [](std::string& b, const VlmFile& f) { objectChunkOfFrames(b, f, 200u << 20, 1, 1); },
+                    "a bad object chunk"}),
     [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 } // namespace
@@ -1093,5 +1167,135 @@ TEST(LooksLikeWorkingFile, ReadsOnlyTheRecordHeaders) {
     const uint64_t read = bytesRead() - before;
     EXPECT_LE(read, SDatMainHeader::SIZE + RECORDS * SDatFrameHeader::SIZE + 1024) << "bytes read: " << read;
 }
+
+// Read calls the process has made through the system so far.
+uint64_t readCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return 0;
+}
+
+// 100 MB of records of 100 bytes, the way edits append them: judged with a
+// few large reads, not one per record, and still walked to the end: a record
+// that does not reach the next, or a file cut inside a record, is refused.
+TEST(LooksLikeWorkingFile, ReadsSmallRecordsInLargePieces) {
+    TempDir t;
+    const std::string path = t.file("x.dat");
+    constexpr uint32_t RECORD = 100;
+    constexpr uint32_t RECORDS = (100u << 20) / RECORD;
+    const uint64_t length = SDatMainHeader::SIZE + uint64_t(RECORDS) * RECORD;
+    {
+        std::string bytes(length, '\0');
+        SDatMainHeader main;
+        main.frameCount = RECORDS;
+        main.fileSize = uint32_t(length);
+        const auto mh = main.toBytes();
+        std::memcpy(bytes.data(), mh.data(), mh.size());
+        for (uint32_t n = 0; n < RECORDS; ++n) {
+            SDatFrameHeader h;
+            h.frameNumber = n;
+            h.recordSize = RECORD;
+            const auto fh = h.toBytes();
+            std::memcpy(bytes.data() + SDatMainHeader::SIZE + size_t(n) * RECORD, fh.data(), fh.size());
+        }
+        writeFile(path, bytes);
+    }
+    const uint64_t before = readCalls();
+    EXPECT_TRUE(OutputFileImporter::looksLikeWorkingFile(path));
+    const uint64_t calls = readCalls() - before;
+    EXPECT_LE(calls, 1000u) << "read calls for " << RECORDS << " records: " << calls;
+
+    // The middle record's size reaches past its neighbour's header.
+    const int fd = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const off_t middle = off_t(SDatMainHeader::SIZE + uint64_t(RECORDS / 2) * RECORD);
+    uint8_t size[4];
+    rec::writeLe32(size, RECORD + 1);
+    ASSERT_EQ(pwrite(fd, size, 4, middle + SDatFrameHeader::RECORD_SIZE), 4);
+    EXPECT_FALSE(OutputFileImporter::looksLikeWorkingFile(path)) << "a broken chain in the middle";
+    rec::writeLe32(size, RECORD);
+    ASSERT_EQ(pwrite(fd, size, 4, middle + SDatFrameHeader::RECORD_SIZE), 4);
+    ASSERT_EQ(ftruncate(fd, off_t(length - 1)), 0);
+    EXPECT_FALSE(OutputFileImporter::looksLikeWorkingFile(path)) << "the last record cut short";
+    ::close(fd);
+}
+
+// Runs `work` in a child process: the heap it grows does not stay with
+// this one, whose address space a later child limits. False when the child
+// did not exit with 0.
+bool inChildProcess(const std::function<bool()>& work) {
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(work() ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// show.vlm of a project whose frame 2 carries `bytes` of sound.
+bool makeShowWithSound(const TempDir& dir, size_t bytes) {
+    Project p = makeProject(dir, Screen{64, 40, 24, 4});
+    std::string sound(48 + 28, '\0');
+    put32(sound, 0, 48);
+    put32(sound, 48, 28);
+    put32(sound, 48 + 4, uint32_t(bytes));
+    put32(sound, 48 + 20, 1);
+    sound.append(bytes, '\x5A');
+    writeFile(p.soundPath, sound);
+    p.tables.m_vPlayBackFrameInfo[p.soundFrame].audioSize = uint32_t(bytes);
+    FakeServices svc;
+    return OutputFileMaker(inputFor(p, dir.file("show.vlm")), svc).make() == OutputFileMaker::MAKE_OK;
+}
+
+// An import with too little room ends as a failed import with the memory
+// code, whichever step found no memory or no thread (with 2 MB beyond what
+// the process holds, its first large allocations and its threads; with 64 MB,
+// part way through decoding its 48 MB sound): nothing is thrown out of it,
+// its threads are joined, and neither its working scratch nor its sound
+// scratch stays; the earlier working files are kept.
+struct RoomCase {
+    const char* name;
+    size_t room;
+};
+
+class ImportWithoutMemory : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
+#endif
+    TempDir dir, t;
+    // The make and the earlier import in children of their own.
+    ASSERT_TRUE(inChildProcess([&] {
+        if (!makeShowWithSound(dir, size_t(48) << 20))
+            return false;
+        writeFile(t.file("x.vlm"), readFile(dir.file("show.vlm")));
+        FakeServices s;
+        return OutputFileImporter(t.file("x.vlm"), {64, 40, 24, 4}, t.path(), t.file("Sound.dat"), s)
+                   .run()
+                   .code == 0;
+    }));
+    const std::string earlier = readFile(t.file("x.dat"));
+    const std::string earlierSound = readFile(t.file("Sound.dat"));
+
+    const ChildImport c = importInChild(t, t.file("x.vlm"), GetParam().room);
+    ASSERT_TRUE(c.exited) << "the import ends on its own, never by an abort";
+    EXPECT_EQ(c.code, OutputFileImporter::IMPORT_MEMORY) << c.error;
+    EXPECT_NE(c.error.find(t.file("x.vlm")), std::string::npos) << "the message names the file: " << c.error;
+    EXPECT_TRUE(readFile(t.file("x.dat")) == earlier) << "the earlier working frame file is kept";
+    EXPECT_TRUE(readFile(t.file("Sound.dat")) == earlierSound) << "the earlier sound working file is kept";
+    EXPECT_EQ(entriesOf(t.path()), (std::set<std::string>{"x.vlm", "x.dat", "Sound.dat"}))
+        << "no scratch stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ImportWithoutMemory,
+                         ::testing::Values(RoomCase{"TwoMB", size_t(2) << 20},
+                                           RoomCase{"SixtyFourMB", size_t(64) << 20}),
+                         [](const ::testing::TestParamInfo<RoomCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 } // namespace
