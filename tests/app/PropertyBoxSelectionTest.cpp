@@ -90,8 +90,7 @@ TEST_F(PropertyBoxSelection, RightClickAfterAChooserPickListsAndEditsTheClickedO
 
     // A right click on the first opens the box; the second is picked in
     // the box's chooser.
-    key("mousemove " + at(200, 150) + " click 3");
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 200, 150, "click 3");
     ASSERT_FALSE(boxId.empty()) << p.err();
     ASSERT_TRUE(titleBecomes(boxId, "Properties [Rectangle 1]"))
         << runCommand("xdotool getwindowname " + boxId);
