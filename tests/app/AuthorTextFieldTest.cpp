@@ -70,7 +70,7 @@ TEST_F(AuthorTextField, PlaceMoveResizeUndoTypeAndMake) {
     ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key e keyup alt", 1) && xdotoolThenTopLevels("key u", -1));
     // Typed into, then made (the make writes a part file and renames it
     // whole).
-    key("mousemove " + at(250, 180) + " click 1");
+    ASSERT_TRUE(clickOnCanvas(main, canvas, 250, 180));
     key("type --delay 40 'Hello {world}'");
     key("key ctrl+m");
     const std::string vlm = home() + "/zedaro/Untitled.vlm";
