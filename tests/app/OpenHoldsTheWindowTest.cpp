@@ -190,15 +190,15 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
 
     // The toolkit's shortcut map traces each key it looks up and each
     // shortcut it sends to a command: New inside an open with no frames does
-    // nothing else to be seen.
+    // nothing else to be seen. The keys need not wait for the start-up
+    // splash to go: they go to the focused window, not to the one under the
+    // pointer.
     ProcessOptions o = options({vlm});
     o.env["QT_LOGGING_RULES"] = "qt.gui.shortcutmap.debug=true";
     ASSERT_TRUE(m_p.start(velmoraBinary(), o));
     const std::string main = visibleWindow("^Velmora 1.0 - ");
     ASSERT_FALSE(main.empty()) << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(dat + ".part"); }, 20000)) << m_p.err();
-    // Stopped inside the open, whether the start-up splash shows or not: the
-    // keys go to the focused window, not to the one under the pointer.
     m_p.signal(SIGSTOP);
     const bool stillOpening =
         fileExists(dat + ".part") && m_p.err().find("m_dwFrameCount == ") == std::string::npos;
