@@ -178,7 +178,6 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     std::string& main = author.main;
     Rect& canvas = author.canvas;
     auto key = [&author](const std::string& keys) { author.key(keys); };
-    auto at = [&author](int x, int y) { return author.at(x, y); };
     Process p;
     ASSERT_TRUE(startWithAFrame(p, main, canvas, newFrameShown))
         << p.err() << runCommand("xwininfo -tree -id " + main);
@@ -187,8 +186,7 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
     focus(main);
     ASSERT_TRUE(choosePaletteTool("b")) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {200, 150}, {400, 300});
-    key("mousemove " + at(300, 220) + " click 3");
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 300, 220, "click 3");
     ASSERT_FALSE(boxId.empty()) << p.err();
     const auto listed = listInPropertyBox(boxId, "Bitmap Object 1", "key Escape");
     ASSERT_TRUE(listed.has_value()) << runCommand("xdotool getwindowname " + boxId);
@@ -301,8 +299,7 @@ TEST_F(AuthorSession, BitmapPlacedWithAnImageAlignedMadeAndOpenedAgain) {
 
     // F10 on the canvas shows the property box.
     focus(main);
-    key("mousemove " + at(700, 500) + " click 1 key F10");
-    const std::string shownBox = propertyBoxBeside(main);
+    const std::string shownBox = propertyBoxByClick(main, canvas, 700, 500, "click 1 key F10");
     ASSERT_FALSE(shownBox.empty()) << again.err();
     // The chooser lists the frame, then the bitmap.
     const auto listedAgain = listInPropertyBox(shownBox, "Bitmap Object 1", "key Down Return");

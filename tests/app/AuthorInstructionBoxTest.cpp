@@ -44,13 +44,12 @@ TEST_F(AuthorSession, InstructionBoxPlacedTypedCaptionedMadeAndOpenedAgain) {
     // 3. Into the text, below the title bar, once the box's window shows
     // (the click goes to the window under the pointer).
     ASSERT_TRUE(objectWindowOver(main, canvas, 250, 200)) << p.err();
-    xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 1");
+    ASSERT_TRUE(clickOnCanvas(main, canvas, 250, 200));
     xdotool("type --delay 40 'Click Next'");
 
     // 4. A right click on the title bar selects the box and shows the
     // property box; the chooser lists the box's rows.
-    xdotool("mousemove " + canvasPoint(canvas, 250, 110) + " click 3");
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 250, 110, "click 3");
     ASSERT_FALSE(boxId.empty()) << p.err();
     // The property box to the screen's right end, off the instruction box:
     // what it covers is drawn again only some time after it hides.

@@ -14,6 +14,7 @@
 
 #include "PropertyBoxOnScreen.h"
 #include "ScreenPixels.h"
+#include "WaitsOnScreen.h"
 
 #include <algorithm>
 #include <csignal>
@@ -76,7 +77,7 @@ TEST_F(AuthorLines, DrawStyleNudgeUndoCopyPasteAndMake) {
     key("mousemove " + at(100, 100) + " mousedown 1 mousemove " + at(200, 150) + " mousemove " +
         at(300, 200) + " mouseup 1");
     drawPalette("s");
-    click(200, 150);
+    ASSERT_TRUE(clickSelects(main, canvas, 200, 150));
 
     // The property box: the line from the object list, then Arrow "Both" and
     // Line Style "Dash".
@@ -95,7 +96,7 @@ TEST_F(AuthorLines, DrawStyleNudgeUndoCopyPasteAndMake) {
 
     // Three nudges, taken back at once.
     focus(main);
-    click(200, 150);
+    ASSERT_TRUE(clickSelects(main, canvas, 200, 150));
     key("key Right Right Right ctrl+z");
 
     // A polyline: two clicks, then a double-click.
@@ -106,7 +107,7 @@ TEST_F(AuthorLines, DrawStyleNudgeUndoCopyPasteAndMake) {
 
     // The line copied and pasted twice.
     drawPalette("s");
-    click(200, 150);
+    ASSERT_TRUE(clickSelects(main, canvas, 200, 150));
     key("key ctrl+Insert shift+Insert shift+Insert");
     // The second paste selected: the handle at its first end, five pixels on.
     ASSERT_TRUE(waitUntil([&] { return handleAt(105, 105); }, 10000)) << "the pastes do not show";

@@ -4,6 +4,7 @@
 
 #include "store/DatRecords.h"
 #include "support/ProcessRunner.h"
+#include "support/StartupSplash.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
@@ -95,6 +96,17 @@ inline std::string propertyBoxBeside(const std::string& mainWindow, int ms = 100
         },
         ms);
     return box;
+}
+
+// Where a click at the screen point would land, told before it is made: on
+// the window `id` (its canvas, an object on it), not on the start-up splash
+// or another window over it. Empty when on the window; else what is there.
+inline std::string clickMisses(const std::string& id, int x, int y) {
+    const TopLevelAt at = topLevelAt(x, y, id);
+    if (at.holdsWindow)
+        return {};
+    return "the click at " + std::to_string(x) + ", " + std::to_string(y) + " would land on " + at.described +
+           ", not on the window " + id;
 }
 
 // How often `what` occurs in `text` (trace lines in a program's standard
@@ -223,6 +235,31 @@ class AuthorSession : public XvfbTest {
             15000);
         return id;
     }
+    // The main window of a program just started, once it shows and the
+    // start-up splash has gone (until then a click in the middle of the
+    // screen lands on the splash); empty, with the step failed, when either
+    // does not happen. Every start waits on it before its first pointer or
+    // key step.
+    std::string startedWindow() {
+        const std::string id = mainWindow();
+        if (id.empty())
+            return {};
+        // A window manager maps the splash before the main window.
+        if (!waitUntil(
+                [&] {
+                    return runCommand("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") !=
+                           std::string::npos;
+                },
+                15000)) {
+            ADD_FAILURE() << "the main window does not show";
+            return {};
+        }
+        if (!splashGone()) {
+            ADD_FAILURE() << "the start-up splash stays at " << splashShown();
+            return {};
+        }
+        return id;
+    }
     void focus(const std::string& id) { runCommand("xdotool windowfocus --sync " + id + " 2>/dev/null"); }
     bool startRecording(Process& p) { return pressUntilRecording(p, mainWindow()); }
     // Starts the program and appends a frame (F5); sets its main window and
@@ -234,7 +271,7 @@ class AuthorSession : public XvfbTest {
                          const std::function<bool(const Rect&)>& shown = {}) {
         if (!p.start(velmoraBinary(), options()))
             return false;
-        mainWindowId = mainWindow();
+        mainWindowId = startedWindow();
         if (mainWindowId.empty())
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
@@ -306,10 +343,10 @@ class AuthorSession : public XvfbTest {
             p.wait(5000);
         }
     }
-    // Waits for the main window and its canvas and sets both; false when
-    // either does not show.
+    // Waits for the main window (and the splash gone) and its canvas and sets
+    // both; false when either does not show.
     bool windowAndCanvas(std::string& mainWindowId, Rect& canvas) {
-        mainWindowId = mainWindow();
+        mainWindowId = startedWindow();
         if (mainWindowId.empty())
             return false;
         const auto shown = canvasShowing(mainWindowId);
@@ -356,7 +393,7 @@ class AuthorSession : public XvfbTest {
     // canvas; sets the main window and the canvas. False when a step failed
     // (see p.err()).
     bool recordAFewFrames(Process& p, std::string& mainWindowId, Rect& canvas) {
-        if (!p.start(velmoraBinary(), options()) || mainWindow().empty() || !startRecording(p))
+        if (!p.start(velmoraBinary(), options()) || startedWindow().empty() || !startRecording(p))
             return false;
         // The first frame and two of the timer's.
         if (!framesWritten(workingFile(), 3))

@@ -23,7 +23,7 @@ namespace {
 TEST_F(AuthorSession, RecordStopMakeAndOpenAgain) {
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
-    std::string w = mainWindow();
+    std::string w = startedWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << "the recording starts: " << p.err();
     // Each step once the frames before it are written.
@@ -70,7 +70,7 @@ TEST_F(AuthorSession, RecordStopMakeAndOpenAgain) {
 TEST_F(AuthorSession, ExitWithFramesAsksAndCancelKeepsTheProject) {
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
-    std::string w = mainWindow();
+    std::string w = startedWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << p.err();
     const std::string dat = workingFile();
@@ -185,7 +185,7 @@ TEST_F(AuthorSession, AppendedFramesShowTheirFrameColourAndMake) {
     o.env["QT_LOGGING_RULES"] = "velmora.canvas.frames.debug=true";
     const std::string changed = "Frame change end";
     ASSERT_TRUE(p.start(velmoraBinary(), o));
-    std::string w = mainWindow();
+    std::string w = startedWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     Display* dpy = XOpenDisplay(xvfb().display().c_str());
     ASSERT_NE(nullptr, dpy);
@@ -249,7 +249,7 @@ TEST_F(AuthorSession, FileSizeLimitDuringARecordingStopsItAndKeepsTheWholeFrames
     Process p;
     ProcessOptions o = options({"-c", "ulimit -f 8000 && exec \"$0\"", velmoraBinary()});
     ASSERT_TRUE(p.start("/bin/sh", o));
-    std::string w = mainWindow();
+    std::string w = startedWindow();
     ASSERT_FALSE(w.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << "the recording starts: " << p.err();
     ASSERT_TRUE(p.waitForErr("could not be written", 30000)) << p.err();
@@ -292,6 +292,7 @@ TEST(LostServer, DuringARecordingEndsTheProgramOnceAndKeepsTheFrames) {
         },
         15000);
     ASSERT_FALSE(w.empty()) << p.err();
+    ASSERT_TRUE(splashGone()) << "the start-up splash stays at " << splashShown();
     ASSERT_TRUE(pressUntilRecording(p, w)) << "the recording starts: " << p.err();
     // The click once the first frame and two of the timer's are written; the
     // server goes once the click's frame is.

@@ -15,6 +15,8 @@
 #include "store/VlmFile.h"
 #include "store/VlmRecords.h"
 
+#include "WaitsOnScreen.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,7 @@ TEST_F(AuthorTextField, PlaceMoveResizeUndoTypeAndMake) {
     // back the selection tool; the click goes to the window under the
     // pointer, the field's once it shows.
     ASSERT_TRUE(objectWindowOver(main, canvas, 200, 150)) << p.err();
-    key("mousemove " + at(200, 150) + " click 1");
+    ASSERT_TRUE(clickSelects(main, canvas, 200, 150)) << p.err();
     // Its body moved by (50, 30), pressed away from the click (two presses at
     // one point make a double-click); then its bottom-right handle dragged,
     // once the field's window has moved, and the resize undone.
@@ -68,7 +70,7 @@ TEST_F(AuthorTextField, PlaceMoveResizeUndoTypeAndMake) {
     ASSERT_TRUE(xdotoolThenTopLevels("keydown alt key e keyup alt", 1) && xdotoolThenTopLevels("key u", -1));
     // Typed into, then made (the make writes a part file and renames it
     // whole).
-    key("mousemove " + at(250, 180) + " click 1");
+    ASSERT_TRUE(clickOnCanvas(main, canvas, 250, 180));
     key("type --delay 40 'Hello {world}'");
     key("key ctrl+m");
     const std::string vlm = home() + "/zedaro/Untitled.vlm";

@@ -34,8 +34,7 @@ TEST_F(AuthorSession, ValidationStringAndKeysCapturedInTheDialogAreMade) {
     // opens the dialog. Under load
     // the box may still be settling, so the round is repeated until the
     // dialog shows.
-    xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 200, 130, "click 3");
     ASSERT_FALSE(boxId.empty()) << p.err();
     ASSERT_TRUE(titleBecomes(boxId, "Properties [Validation Field 1]"))
         << runCommand("xdotool getwindowname " + boxId);

@@ -52,6 +52,21 @@ inline std::string canvasPoint(const Rect& canvas, int x, int y) {
     return windowPoint(canvas, x, y);
 }
 
+// A click (xdotool's words) at the canvas point whose effect the test reads
+// next (typing into an object's editor, a box's title): made once it lands
+// on the main window (see clickMisses). False, with the step failed and
+// what is there, when it would not; it is not made again then.
+inline bool clickOnCanvas(const std::string& mainWindow, const Rect& canvas, int x, int y,
+                          const std::string& clicks = "click 1") {
+    const std::string misses = clickMisses(mainWindow, canvas.x + x, canvas.y + y);
+    if (!misses.empty()) {
+        ADD_FAILURE() << misses;
+        return false;
+    }
+    xdotool("mousemove " + canvasPoint(canvas, x, y) + " " + clicks);
+    return true;
+}
+
 struct CanvasPt {
     int x, y;
 };

@@ -2,6 +2,7 @@
 // named on the command line, the recent-file list and the working frame file.
 // Each is refused at once instead of blocking the program.
 #include "support/ProcessRunner.h"
+#include "support/StartupSplash.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
@@ -60,6 +61,9 @@ TEST_P(NonRegularFiles, AreRefusedWithoutBlocking) {
     ASSERT_TRUE(p.start(velmoraBinary(), o));
     const std::string main = windowNamed("^Velmora 1.0 - ", 15000);
     ASSERT_FALSE(main.empty()) << "the start goes on: " << p.err();
+    if (*c.keys) {
+        ASSERT_TRUE(splashGone()) << "the start-up splash stays at " << splashShown();
+    }
     if (c.box) {
         // Keys pressed while the window is still settling can be lost: press
         // again until the box shows.

@@ -78,11 +78,9 @@ TEST_P(RightClickOnEditor, SelectsTheObjectAndShowsThePropertyBox) {
     ASSERT_TRUE(choosePaletteTool(kind.paletteKey)) << "the palette tool was not chosen";
     dragOnCanvas(canvas, {100, 100}, {400, 250});
     // Well inside the text, below an instruction box's title bar.
-    xdotool("mousemove " + canvasPoint(canvas, 250, 200) + " click 3");
-
     // The box named for the object: the right click has been taken, and a
     // menu of the editor's own would show by then.
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 250, 200, "click 3");
     ASSERT_FALSE(boxId.empty()) << "no property box\n" << p.err();
     const std::string title = "Properties [" + std::string(kind.object) + "]";
     EXPECT_TRUE(titleBecomes(boxId, title)) << runCommand("xdotool getwindowname " + boxId);
@@ -275,8 +273,7 @@ class ValidationStringDialog : public AuthorSession {
         dragOnCanvas(canvas, {100, 100}, {300, 160});
         if (!objectWindowOver(main, canvas, 200, 130))
             return failed("no validation field was placed");
-        xdotool("mousemove " + canvasPoint(canvas, 200, 130) + " click 3");
-        const std::string boxId = propertyBoxBeside(main);
+        const std::string boxId = propertyBoxByClick(main, canvas, 200, 130, "click 3");
         if (boxId.empty())
             return failed("no property box");
         if (!titleBecomes(boxId, "Properties [Validation Field 1]"))

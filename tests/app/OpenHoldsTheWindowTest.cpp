@@ -188,7 +188,14 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     ASSERT_EQ(link(largeProject().c_str(), vlm.c_str()), 0) << strerror(errno);
     const std::string untitled = home() + "/zedaro/Untitled.dat";
 
-    ASSERT_TRUE(m_p.start(velmoraBinary(), options({vlm})));
+    // The toolkit's shortcut map traces each key it looks up and each
+    // shortcut it sends to a command: New inside an open with no frames does
+    // nothing else to be seen. The keys need not wait for the start-up
+    // splash to go: they go to the focused window, not to the one under the
+    // pointer.
+    ProcessOptions o = options({vlm});
+    o.env["QT_LOGGING_RULES"] = "qt.gui.shortcutmap.debug=true";
+    ASSERT_TRUE(m_p.start(velmoraBinary(), o));
     const std::string main = visibleWindow("^Velmora 1.0 - ");
     ASSERT_FALSE(main.empty()) << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(dat + ".part"); }, 20000)) << m_p.err();
@@ -238,6 +245,17 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         EXPECT_EQ(*status, 0) << m_p.err();
         EXPECT_FALSE(fileExists(dat)) << "No removes the working frame file";
     } else {
+        if (c.what == During::New) {
+            // Taken inside the open, and sent to no command.
+            const std::string err = m_p.err();
+            const size_t lookedUp =
+                err.find("QShortcutMap::nextState(QKeyEvent(ShortcutOverride, Key_N, ControlModifier");
+            EXPECT_LT(lookedUp, err.find(opened)) << "Ctrl+N did not reach the program inside the open\n"
+                                                  << err;
+            EXPECT_EQ(err.find("Sending QShortcutEvent(\"\"Ctrl+N\"\""), std::string::npos)
+                << "New ran inside the open\n"
+                << err;
+        }
         EXPECT_EQ(m_p.err().find("in threadProc"), std::string::npos) << "a recording started";
         EXPECT_FALSE(fileExists(untitled)) << "a frame or a recording went to a new project";
         EXPECT_EQ(framesInWorkingFile(dat), FRAMES);

@@ -144,6 +144,31 @@ inline void collapseGroup(const Rect& box, int rowY) {
     waitUntil([&] { return screenPixelsOf(below) != before; }, 5000);
 }
 
+// The property box shown by a click on the canvas point (x, y): `clicks` is
+// "click 3" (a right click on an object) or "click 1 key F10". The click is
+// made once it lands on the main window; the step fails where it happens,
+// with what it saw (the window under the point, the focus, the windows
+// shown), and is not made again: a second click could place or drag an
+// object. Gives the box's id; empty when the step failed.
+inline std::string propertyBoxByClick(const std::string& mainWindow, const Rect& canvas, int x, int y,
+                                      const std::string& clicks) {
+    const std::string misses = clickMisses(mainWindow, canvas.x + x, canvas.y + y);
+    if (!misses.empty()) {
+        ADD_FAILURE() << misses;
+        return {};
+    }
+    runCommand("xdotool mousemove " + canvasPoint(canvas, x, y) + " " + clicks);
+    const std::string box = propertyBoxBeside(mainWindow);
+    if (box.empty())
+        ADD_FAILURE() << "no property box after \"" << clicks << "\" at " << x << ", " << y
+                      << " on the canvas; under the point: "
+                      << topLevelAt(canvas.x + x, canvas.y + y, mainWindow).described
+                      << "; the focus: " << runCommand("xdotool getwindowfocus 2>/dev/null")
+                      << "the windows:\n"
+                      << runCommand("xwininfo -root -children 2>/dev/null");
+    return box;
+}
+
 // The x of a selected row's button ("..." or a list's arrow) in box
 // coordinates: the buttons sit at the value column's right end.
 inline int rowButtonX(const Rect& box) {

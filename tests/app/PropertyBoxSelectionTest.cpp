@@ -90,8 +90,7 @@ TEST_F(PropertyBoxSelection, RightClickAfterAChooserPickListsAndEditsTheClickedO
 
     // A right click on the first opens the box; the second is picked in
     // the box's chooser.
-    key("mousemove " + at(200, 150) + " click 3");
-    const std::string boxId = propertyBoxBeside(main);
+    const std::string boxId = propertyBoxByClick(main, canvas, 200, 150, "click 3");
     ASSERT_FALSE(boxId.empty()) << p.err();
     ASSERT_TRUE(titleBecomes(boxId, "Properties [Rectangle 1]"))
         << runCommand("xdotool getwindowname " + boxId);
@@ -106,7 +105,7 @@ TEST_F(PropertyBoxSelection, RightClickAfterAChooserPickListsAndEditsTheClickedO
     ASSERT_NO_FATAL_FAILURE(drawPalette("e"));
     dragOnCanvas({100, 300}, {300, 400});
     ASSERT_NO_FATAL_FAILURE(drawPalette("s"));
-    key("mousemove " + at(200, 150) + " click 3");
+    ASSERT_TRUE(clickOnCanvas(main, canvas, 200, 150, "click 3"));
 
     const std::string shown = boxNaming("Rectangle 1");
     ASSERT_FALSE(shown.empty()) << runCommand("xwininfo -root -children");

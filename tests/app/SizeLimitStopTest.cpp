@@ -118,7 +118,7 @@ TEST_P(SizeLimitStop, LeavesTheTypingWithTheRecordedProgram) {
     }
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
-    const std::string main = mainWindow();
+    const std::string main = startedWindow();
     ASSERT_FALSE(main.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << "the recording starts: " << p.err();
 

@@ -1,5 +1,6 @@
 #include "media/ResourceStore.h"
 #include "support/ProcessRunner.h"
+#include "support/StartupSplash.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
@@ -35,16 +36,6 @@ struct Account {
 
 std::string windowNamed(const std::string& pattern) {
     return runCommand("xdotool search --name '" + pattern + "' 2>/dev/null | head -n1");
-}
-
-// Geometry of the first window of that size in xwininfo's tree, "WxH+X+Y".
-std::string windowGeometryOfSize(const std::string& size) {
-    std::string tree = runCommand("xwininfo -root -tree 2>/dev/null");
-    size_t at = tree.find(" " + size + "+");
-    if (at == std::string::npos)
-        return {};
-    size_t end = tree.find_first_of(" \n", at + 1);
-    return tree.substr(at + 1, end - at - 1);
 }
 
 class Startup : public XvfbParamTest {};
@@ -103,11 +94,9 @@ TEST_P(Startup, SplashIsCentredAndClosesAfterTheLoopStarts) {
     const ScreenSpec& s = GetParam();
     std::string expected =
         "408x300+" + std::to_string(s.width / 2 - 200) + "+" + std::to_string(s.height / 2 - 150);
-    EXPECT_TRUE(waitUntil([&] { return windowGeometryOfSize("408x300") == expected; }, 15000))
-        << windowGeometryOfSize("408x300");
+    EXPECT_TRUE(waitUntil([&] { return splashShown() == expected; }, 15000)) << splashShown();
     ASSERT_TRUE(waitUntil([&] { return !windowNamed("^Velmora 1.0 - ").empty(); }, 15000));
-    EXPECT_TRUE(waitUntil([&] { return windowGeometryOfSize("408x300").empty(); }, 5000))
-        << "splash still up";
+    EXPECT_TRUE(splashGone(5000)) << "splash still up at " << splashShown();
     EXPECT_TRUE(p.running());
     p.signal(SIGTERM);
     p.wait(5000);

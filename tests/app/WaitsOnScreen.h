@@ -7,6 +7,7 @@
 #include "ScreenPixels.h"
 #include "support/ScreenPopups.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,38 @@ inline Rect partOf(const Rect& window, int x, int y, int w, int h) {
 // (x, y) on the canvas: a 6 x 6 square just outside its corner.
 inline Rect topLeftHandle(const Rect& canvas, int x, int y) {
     return partOf(canvas, x - 6, y - 6, 6, 6);
+}
+
+// The number of selection handle pixels (pure blue) on the canvas within
+// `reach` of the canvas point (x, y), inside a 1024 x 768 screen.
+inline size_t handlePixelsAround(const Rect& canvas, int x, int y, int reach = 160) {
+    const int left = std::max({canvas.x, canvas.x + x - reach, 0}),
+              top = std::max({canvas.y, canvas.y + y - reach, 0});
+    const int right = std::min({canvas.x + canvas.w, canvas.x + x + reach, 1024}),
+              bottom = std::min({canvas.y + canvas.h, canvas.y + y + reach, 768});
+    const std::vector<unsigned long> px = screenPixelsOf(Rect{left, top, right - left, bottom - top});
+    return size_t(std::count(px.begin(), px.end(), 0x0000FFul));
+}
+
+// A click with the selection tool on the object at the canvas point, whose
+// selection the test then reads (F10, a nudge, a copy): made once it lands
+// on the main window, then the object's selection handles waited for around
+// it. The step fails where it happens with what it saw and is not made
+// again (a second click could start a drag).
+inline bool clickSelects(const std::string& mainWindow, const Rect& canvas, int x, int y) {
+    const std::string misses = clickMisses(mainWindow, canvas.x + x, canvas.y + y);
+    if (!misses.empty()) {
+        ADD_FAILURE() << misses;
+        return false;
+    }
+    runCommand("xdotool mousemove " + std::to_string(canvas.x + x) + " " + std::to_string(canvas.y + y) +
+               " click 1");
+    if (waitUntil([&] { return handlePixelsAround(canvas, x, y) > 0; }, 10000))
+        return true;
+    ADD_FAILURE() << "no selection handles after a click at " << x << ", " << y
+                  << " on the canvas; under the point: "
+                  << topLevelAt(canvas.x + x, canvas.y + y, mainWindow).described;
+    return false;
 }
 
 // True once the window's title is `title`.

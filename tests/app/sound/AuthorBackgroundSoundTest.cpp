@@ -79,7 +79,7 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
 
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), options()));
-    std::string main = mainWindow();
+    std::string main = startedWindow();
     ASSERT_FALSE(main.empty()) << p.err();
     // The Preferences items need a frame.
     ASSERT_TRUE(appendFrameTraced(p, main)) << p.err();
@@ -142,7 +142,7 @@ TEST_F(AuthorBackgroundSound, ChosenMadeAndShownAgain) {
     Process again;
     ASSERT_TRUE(again.start(velmoraBinary(), options({copy})));
     ASSERT_TRUE(again.waitForErr("m_dwFrameCount == ", 15000)) << again.err();
-    main = mainWindow();
+    main = startedWindow();
     ASSERT_FALSE(main.empty());
     m_dialog.clear();
     dialog = openDialog(main);

@@ -157,7 +157,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     ASSERT_TRUE(server.running());
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), soundOptions(server)));
-    std::string main = mainWindow();
+    std::string main = startedWindow();
     ASSERT_FALSE(main.empty()) << p.err();
     ASSERT_TRUE(startRecording(p)) << p.err();
     // A few frames: the working frame file holds more than its header.
@@ -212,7 +212,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     Process again;
     ASSERT_TRUE(again.start(velmoraBinary(), soundOptions(server, {copy})));
     ASSERT_TRUE(again.waitForErr("m_dwFrameCount == ", 15000)) << again.err();
-    main = mainWindow();
+    main = startedWindow();
     ASSERT_FALSE(main.empty());
     const std::string restored = soundFile();
     ASSERT_GE(restored.size(), 48u + 28u);

@@ -150,7 +150,7 @@ TEST_P(SoundStop, EndsTheRecordingAtOnceEveryTime) {
     ASSERT_TRUE(server.running());
     Process p;
     ASSERT_TRUE(p.start(velmoraBinary(), soundOptions(server)));
-    m_main = mainWindow();
+    m_main = startedWindow();
     ASSERT_FALSE(m_main.empty()) << p.err();
     ASSERT_TRUE(appendFrameTraced(p, m_main)) << p.err();
     ASSERT_TRUE(showClipWindow()) << p.err();
