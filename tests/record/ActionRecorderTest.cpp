@@ -3,6 +3,8 @@
 #include "support/ProcessRunner.h"
 #include "support/XvfbServer.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,6 +54,41 @@ TEST_F(ActionRecorderTest, DeliversTheAuthorsEventsAndStopsPromptly) {
         EXPECT_EQ(s.m_lastPointerX.load(), 100);
         EXPECT_EQ(s.m_lastPointerY.load(), 120);
     }
+}
+
+// An event the author makes the moment the start returns is recorded: the
+// start waits until the server sends the context's data.
+TEST_F(ActionRecorderTest, RecordsAnEventMadeRightAfterTheStart) {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const KeyCode key = XKeysymToKeycode(d, XStringToKeysym("b"));
+    std::mutex m;
+    int events = 0;
+    ActionRecorder r;
+    for (int round = 0; round < 20; ++round) {
+        {
+            std::lock_guard<std::mutex> g(m);
+            events = 0;
+        }
+        ASSERT_TRUE(r.start([&](const uint8_t*) {
+            std::lock_guard<std::mutex> g(m);
+            ++events;
+        })) << r.error();
+        XTestFakeKeyEvent(d, key, True, CurrentTime);
+        XTestFakeKeyEvent(d, key, False, CurrentTime);
+        XSync(d, False);
+        // The release has been served once this connection's sync returns;
+        // a recorded event reaches the sink soon after.
+        const bool seen = waitUntil(
+            [&] {
+                std::lock_guard<std::mutex> g(m);
+                return events >= 2;
+            },
+            3000);
+        r.stop();
+        ASSERT_TRUE(seen) << "round " << round << ": " << events << " of the 2 key events recorded";
+    }
+    XCloseDisplay(d);
 }
 
 // A stop right after the start may reach the server before the thread's
