@@ -161,8 +161,9 @@ class FrameCommands : public MainWindowTest {
                 actionFrames.push_back(int(i));
         }
         EXPECT_EQ(marks, s.marks);
-        if (s.actions)
+        if (s.actions) {
             EXPECT_EQ(actions, s.actions);
+        }
         // The user-action cells name those frames, with their marks.
         const auto& cells = strip->uFrameDetails();
         ASSERT_EQ(cells.size(), qsizetype(actionFrames.size()));
@@ -192,8 +193,9 @@ class FrameCommandSequences : public FrameCommands, public ::testing::WithParamI
 
 TEST_P(FrameCommandSequences, TableStripAndUndoAgreeAfterEveryStep) {
     const Sequence& q = GetParam();
-    if (q.recorded > 0)
+    if (q.recorded > 0) {
         ASSERT_NO_FATAL_FAILURE(recorded(q.recorded, q.actions));
+    }
     int i = 0;
     for (const Step& s : q.steps) {
         SCOPED_TRACE("step " + std::to_string(i++) + " expects " + s.marks);
@@ -601,8 +603,9 @@ TEST_F(FrameCommands, FrameAndFileCommandsHideThePropertyBox) {
         ASSERT_TRUE(box->isVisible());
         c.run();
         EXPECT_FALSE(box->isVisible());
-        if (std::string(c.name) == "SaveAs")
+        if (std::string(c.name) == "SaveAs") {
             EXPECT_EQ(box->tabWidget->currentIndex(), 0) << "back on the property list";
+        }
     }
 }
 

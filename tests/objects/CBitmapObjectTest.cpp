@@ -310,8 +310,9 @@ TEST_F(BitmapTest, LoadedBitmapReadsItsBytes) {
         // The Stretch signal re-places only by a known alignment.
         emit b.signalStretch();
         EXPECT_EQ(r.align, rec(b).align);
-        if (r.align > 5)
+        if (r.align > 5) {
             EXPECT_EQ(QRect(30, 40, 50, 50), b.editor()->geometry());
+        }
     }
 }
 

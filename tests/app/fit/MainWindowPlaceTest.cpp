@@ -59,7 +59,7 @@ class FramingWindowManager {
         const auto at = m_frames.find(client);
         if (at == m_frames.end())
             return {};
-        Window root, child;
+        Window root;
         int x, y;
         unsigned w, h, border, depth;
         XGetGeometry(m_dpy, at->second, &root, &x, &y, &w, &h, &border, &depth);
@@ -124,7 +124,7 @@ class FramingWindowManager {
             XFlush(m_dpy);
             return;
         }
-        Window root, child;
+        Window root;
         int fx, fy;
         unsigned w, h, border, depth;
         XGetGeometry(m_dpy, r.window, &root, &fx, &fy, &w, &h, &border, &depth);

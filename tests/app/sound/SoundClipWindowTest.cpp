@@ -465,8 +465,9 @@ TEST_P(SoundWindowFrameChange, FollowsTheFrame) {
     w->frameStrip()->set_current_frame(c.to + 1);
     ASSERT_EQ(w->project().m_currentFrame, c.to);
     EXPECT_EQ(w->soundClip()->announcedFrame(), c.to);
-    if (c.shown)
+    if (c.shown) {
         EXPECT_EQ(windowStates(w->soundClip()), c.window);
+    }
     EXPECT_EQ(menuStates(), c.menu);
     EXPECT_EQ(w->isItemEnabled(EDIT_DELETE_SOUND), c.deleteSound);
 
@@ -554,7 +555,7 @@ class SoundWindowSaved : public SoundWindow, public ::testing::WithParamInterfac
   protected:
     void prepareHome() override {
         const uint8_t bits = SWindowSettings::TOOL_BAR | SWindowSettings::STATUS_BAR |
-                             (GetParam() ? SWindowSettings::SOUND_CLIP : uint8_t(0));
+                             (GetParam() ? uint8_t(SWindowSettings::SOUND_CLIP) : uint8_t(0));
         ASSERT_TRUE(SessionFiles::saveSettings(
             home() + "/zedaro",
             SessionFiles::makeSettings(QRect(10, 10, 800, 600), false, false, bits, 1024, 768)));
@@ -564,8 +565,9 @@ class SoundWindowSaved : public SoundWindow, public ::testing::WithParamInterfac
 TEST_P(SoundWindowSaved, ShowsTheWindowAsLastTime) {
     EXPECT_EQ(w->soundClip()->isVisible(), GetParam());
     EXPECT_EQ(w->isItemChecked(VIEW_RECORD_SOUND_CLIP), GetParam());
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_EQ(windowStates(w->soundClip()), "10000");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, SoundWindowSaved, ::testing::Bool(),
