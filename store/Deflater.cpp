@@ -31,6 +31,10 @@ Deflater::~Deflater() {
         deflateEnd(&m_stream->z);
 }
 
+bool Deflater::ready() const {
+    return m_stream->ready;
+}
+
 size_t Deflater::bound(size_t length) {
     return size_t(compressBound(uLong(length)));
 }

@@ -35,6 +35,8 @@ class Deflater {
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Whether zlib's state could be made (it fails without memory).
+    bool ready() const;
     // Room that always holds the compressed form of `length` bytes.
     static size_t bound(size_t length);
     // Compresses `length` bytes into `out` (`room` bytes, at least bound());

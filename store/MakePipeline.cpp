@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 // The reference's rows gathered into one picture on a worker, once the rows
@@ -154,8 +155,18 @@ void MakePipeline::startWorkers() {
     if (m_threads <= 1)
         return;
     // One more than the threads: it reads while the others compress key frames.
-    for (int n = 0; n <= m_threads; ++n)
-        m_workers.emplace_back([this] { workerLoop(); });
+    const size_t n = size_t(m_threads) + 1;
+    m_workerState.reserve(n);
+    m_workers.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        m_workerState.push_back(std::make_unique<Worker>());
+        Worker& w = *m_workerState.back();
+        if (!w.deflater.ready())
+            throw std::bad_alloc();
+        w.room.reserve(ROOM);
+    }
+    for (const std::unique_ptr<Worker>& w : m_workerState)
+        m_workers.emplace_back([this, &w = *w] { workerLoop(w); });
 }
 
 const MakeQueues& MakePipeline::queues() {
@@ -172,85 +183,139 @@ const MakeQueues& MakePipeline::queues() {
     return m_queues;
 }
 
-void MakePipeline::workerLoop() {
-    Deflater own;
-    ByteBuffer out;
-    std::vector<uint8_t> raw, slice;
-    std::vector<uint16_t> list;
-    std::vector<uint8_t> marked;
+namespace {
+
+// The job's failure for the exception being handled: no memory, or a thread
+// or other resource of the system that could not be had; else none of its own
+// (the frame fails as one that could not be made).
+OutputFileMaker::Result caughtFailure() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    } catch (const std::system_error&) {
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    } catch (...) {
+        return OutputFileMaker::MAKE_OK;
+    }
+}
+
+} // namespace
+
+// The queues are only changed under the lock; the tasks run with it
+// released and fail their jobs on an exception. Should the queues' own
+// growth find no memory, the pipeline is broken: the writing stops waiting
+// for its jobs and the make fails.
+void MakePipeline::workerLoop(Worker& w) {
     std::unique_lock<std::mutex> g(m_lock);
     for (;;) {
         MakeTaskChoice next;
         m_work.wait(g, [&] { return m_stop || (next = nextMakeTask(queues())).task != MakeTask::None; });
-        if (m_stop)
+        if (m_stop || m_broken)
             return;
-        const size_t at = next.at;
-        if (next.task == MakeTask::Read) {
-            MakeJob* job = m_reads.front();
-            m_reads.pop_front();
-            g.unlock();
-            read(*job, raw);
-            g.lock();
-            if (job->own)
-                job->own->ready = true;
-            if (job->kind == MakeJob::Kind::Key) {
-                // The reference holds the rows as long as it needs them.
-                job->keyRows = job->own;
-                job->own.reset();
+        try {
+            switch (next.task) {
+            case MakeTask::Read:
+                readTask(g, w);
+                break;
+            case MakeTask::Gather:
+                gatherTask(g, next.at);
+                break;
+            case MakeTask::Build:
+                buildTask(g, w, next.at);
+                break;
+            default:
+                compressTask(g, w, next.task == MakeTask::CompressKey);
+                break;
             }
-            m_builds.push_back(job);
-            m_work.notify_all();
-            continue;
-        }
-        if (next.task == MakeTask::Gather) {
-            std::unique_ptr<Gather> gather = std::move(m_gathers[at]);
-            m_gathers.erase(m_gathers.begin() + long(at));
-            g.unlock();
-            gather->copy();
-            g.lock();
-            gather->whole->ready = true;
-            m_work.notify_all();
-            g.unlock();
-            gather.reset(); // the rows it copied may go back to the pool
-            g.lock();
-            continue;
-        }
-        if (next.task == MakeTask::Build) {
-            MakeJob* job = m_builds[at];
-            m_builds.erase(m_builds.begin() + long(at));
-            g.unlock();
-            const bool built = build(*job, list, marked);
-            if (!built)
-                job->own.reset();
-            g.lock();
-            if (built) {
-                (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
-                continue;
-            }
-            job->ok = false;
-            job->done = true;
+        } catch (...) {
+            if (!g.owns_lock())
+                g.lock();
+            m_broken = true;
             m_finished.notify_all();
-            continue;
+            return;
         }
-        const bool key = next.task == MakeTask::CompressKey;
-        std::deque<MakeJob*>& from = key ? m_keys : m_queue;
-        MakeJob* job = from.front();
-        from.pop_front();
-        m_keysCompressing += key ? 1 : 0;
-        g.unlock();
-        const bool ok = compress(*job, own, out, raw, slice);
-        job->own.reset(); // its rows stay while the reference or a later band holds them
-        g.lock();
-        m_keysCompressing -= key ? 1 : 0;
-        if (key)
-            m_work.notify_all();
-        job->ok = ok;
-        job->done = true;
-        m_finished.notify_all();
     }
 }
 
-// No memory for the compressed bytes fails the frame like a failed compression.
+void MakePipeline::readTask(std::unique_lock<std::mutex>& g, Worker& w) {
+    MakeJob* job = m_reads.front();
+    m_reads.pop_front();
+    g.unlock();
+    try {
+        read(*job, w.raw);
+    } catch (...) {
+        job->failure = caughtFailure();
+        job->read = false;
+    }
+    g.lock();
+    if (job->own)
+        job->own->ready = true;
+    if (job->kind == MakeJob::Kind::Key) {
+        // The reference holds the rows as long as it needs them.
+        job->keyRows = job->own;
+        job->own.reset();
+    }
+    m_builds.push_back(job);
+    m_work.notify_all();
+}
+
+void MakePipeline::gatherTask(std::unique_lock<std::mutex>& g, size_t at) {
+    std::unique_ptr<Gather> gather = std::move(m_gathers[at]);
+    m_gathers.erase(m_gathers.begin() + long(at));
+    g.unlock();
+    gather->copy();
+    g.lock();
+    gather->whole->ready = true;
+    m_work.notify_all();
+    g.unlock();
+    gather.reset(); // the rows it copied may go back to the pool
+    g.lock();
+}
+
+void MakePipeline::buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t at) {
+    MakeJob* job = m_builds[at];
+    m_builds.erase(m_builds.begin() + long(at));
+    g.unlock();
+    bool built = false;
+    try {
+        built = build(*job, w.list, w.marked);
+    } catch (...) {
+        job->failure = caughtFailure();
+    }
+    if (!built) {
+        job->own.reset();
+        job->holders.clear();
+    }
+    g.lock();
+    if (built) {
+        (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
+        return;
+    }
+    job->ok = false;
+    job->done = true;
+    m_finished.notify_all();
+}
+
+void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool key) {
+    std::deque<MakeJob*>& from = key ? m_keys : m_queue;
+    MakeJob* job = from.front();
+    from.pop_front();
+    m_keysCompressing += key ? 1 : 0;
+    g.unlock();
+    const bool ok = compress(*job, w.deflater, w.room, w.raw, w.slice);
+    job->own.reset(); // its rows stay while the reference or a later band holds them
+    g.lock();
+    m_keysCompressing -= key ? 1 : 0;
+    if (key)
+        m_work.notify_all();
+    job->ok = ok;
+    job->done = true;
+    m_finished.notify_all();
+}
+
+// No memory for the compressed bytes fails the frame; so does any other
+// exception of the compression, which runs on a worker.
 bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::vector<uint8_t>& raw,
                             std::vector<uint8_t>& slice) {
     try {
@@ -262,11 +327,11 @@ bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::ve
         // The plain chunk is done with: its room goes to the frames read next.
         m_buffers.giveBack(job.plain);
         return ok;
-    } catch (const std::bad_alloc&) {
-        diag::print("no memory to compress frame %u\n", job.frame);
-        return false;
     } catch (const ChunkInput::ReadFailed&) {
         job.failure = OutputFileMaker::MAKE_FRAME_UNREADABLE;
+        return false;
+    } catch (...) {
+        job.failure = caughtFailure();
         return false;
     }
 }
@@ -315,14 +380,16 @@ void MakePipeline::submit(MakeJob* job) {
     m_work.notify_one();
 }
 
-void MakePipeline::waitFor(MakeJob* job) {
+bool MakePipeline::waitFor(MakeJob* job) {
     std::unique_lock<std::mutex> g(m_lock);
-    m_finished.wait(g, [job] { return job->done; });
+    m_finished.wait(g, [this, job] { return job->done || m_broken; });
+    return job->done;
 }
 
 MakePipeline::Result MakePipeline::writeOldest() {
     MakeJob* job = inFlight.front();
-    waitFor(job);
+    if (!waitFor(job))
+        return m_maker.noMemory(nullptr);
     const Result r = m_maker.writeFrame(m_file, *this, *job);
     inFlight.pop_front();
     recycle(job);
@@ -536,12 +603,7 @@ bool MakePipeline::build(MakeJob& job, std::vector<uint16_t>& list, std::vector<
     // The rows it compares against are ready: the workers take a band only
     // then, and with one thread they were read before.
     video::changedBlocks(job.reference.data(), rows, g, list, marked);
-    try {
-        m_buffers.take(video::deltaChunkSize(list.size(), g), job.plain, true);
-    } catch (const std::bad_alloc&) {
-        diag::print("no memory for the blocks of frame %u\n", job.frame);
-        return false;
-    }
+    m_buffers.take(video::deltaChunkSize(list.size(), g), job.plain, true);
     job.plainLength = video::deltaChunkInto(job.plain.data(), list, rows, g);
     job.holders.clear();
     job.reference.clear();

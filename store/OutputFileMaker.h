@@ -66,6 +66,7 @@ class OutputFileMaker {
         MAKE_OBJECT_WRITE = 4,     // an object chunk cannot be written
         MAKE_WRITE_FAILED = 5,     // a video, audio or format block cannot be written, or coding failed
         MAKE_CLOSE_FAILED = 6,     // the file could not be completed
+        MAKE_NO_MEMORY = 7,        // no memory for the make, or a thread of it could not be started
     };
 
     OutputFileMaker(MakeInput input, MakeServices& services);
@@ -76,7 +77,10 @@ class OutputFileMaker {
     // (or of an older one at that path) changes. Frames are read, rebuilt and
     // written in order on the calling thread, which makes every call to the
     // services; only their compression runs on worker threads, and the file
-    // is the same byte for byte for any number of them.
+    // is the same byte for byte for any number of them. No memory
+    // (std::bad_alloc) or a thread that cannot be started (std::system_error),
+    // on any of its threads, ends it as MAKE_NO_MEMORY with the cause in
+    // error(), its threads joined and its scratch removed; neither escapes.
     Result make();
 
     // Resources the media library could not give; reported, not fatal.
@@ -124,6 +128,11 @@ class OutputFileMaker {
     Result fail(Result r, const std::string& message, const std::string& cause = {});
     std::string workingCause(const std::string& detail) const;
     Result run(VlmFile& file);
+    // make() without its guard against scarce memory.
+    Result makeScratch();
+    // The failed make of a std::bad_alloc or std::system_error; allocates
+    // nothing when there is no memory even for its message.
+    Result noMemory(const char* what);
     void writeResources(VlmFile& file, uint32_t frame, bool data);
     void writeResource(VlmFile& file, uint32_t id, bool data);
     uint32_t cursorImageOf(uint32_t frame) const;
