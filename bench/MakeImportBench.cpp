@@ -342,12 +342,21 @@ void BM_Make(benchmark::State& state) {
     Services s;
     resetPeakMemory();
     const FaultCount faults;
+    MakeFigures figures;
     for (auto _ : state) {
         OutputFileMaker maker(p.input(threads), s);
         if (maker.make() != OutputFileMaker::MAKE_OK)
             state.SkipWithError("make failed");
+        figures = maker.figures();
     }
     faults.report(state);
+    // Counts that do not depend on the load, of the last run.
+    state.counters["writerWaits"] = double(figures.writerWaits);
+    state.counters["budgetWrites"] = double(figures.budgetWrites);
+    state.counters["budgetWaits"] = double(figures.budgetWaits);
+    state.counters["keysAtOnce"] = double(figures.keysAtOnce);
+    state.counters["keyReread"] = double(figures.keyRowsReread);
+    state.counters["buffersMade"] = double(figures.buffersMade);
     state.counters["bytes/frame"] = double(fileSize(p.dir + "/Untitled.vlm")) / FRAMES;
     state.counters["threads"] = threads ? threads : double(std::thread::hardware_concurrency());
     state.counters["frames/s"] =

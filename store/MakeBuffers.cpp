@@ -57,11 +57,32 @@ bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
 }
 
 void MakeBuffers::giveBack(ByteBuffer& b) {
-    if (b.capacity() > 0) {
+    {
         std::lock_guard<std::mutex> g(m_lock);
-        m_spare.push_back(std::move(b));
+        if (b.capacity() > 0)
+            m_spare.push_back(std::move(b));
+        ++m_returns;
     }
+    m_returned.notify_all();
     b = ByteBuffer();
+}
+
+size_t MakeBuffers::returns() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_returns;
+}
+
+void MakeBuffers::waitForReturn(size_t since) {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_returned.wait(g, [&] { return m_returns != since; });
+}
+
+void MakeBuffers::wake() {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        ++m_returns;
+    }
+    m_returned.notify_all();
 }
 
 bool MakeBuffers::withinBudget() {

@@ -25,6 +25,7 @@
 
 #include "store/Deflater.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <vector>
@@ -51,8 +52,15 @@ class MakeBuffers {
     // when the budget is spent by buffers in use, unless `always`. Throws
     // std::bad_alloc when there is no memory. `out` must be empty.
     bool take(size_t need, ByteBuffer& out, bool always = false);
-    // Keeps `b`'s room for a later take; `b` is left empty.
+    // Keeps `b`'s room for a later take; `b` is left empty. Counts as a
+    // return, empty or not.
     void giveBack(ByteBuffer& b);
+    // Returns so far: buffers given back, and wake() calls.
+    size_t returns() const;
+    // Waits until returns() differs from `since`.
+    void waitForReturn(size_t since);
+    // Counts as a return: something a waiter may wait for has happened.
+    void wake();
     // Whether the buffers made fit the budget once spare ones are freed.
     bool withinBudget();
 
@@ -69,6 +77,8 @@ class MakeBuffers {
     void dropSpare(size_t need);
 
     mutable std::mutex m_lock;
+    std::condition_variable m_returned;
+    size_t m_returns = 0;
     const size_t m_budget;
     std::vector<ByteBuffer> m_spare;
     size_t m_held = 0;

@@ -63,15 +63,16 @@ class MakePipeline::Pieces : public DeflateOutput {
 };
 
 // The plain chunk of a frame: a band's whole, or a key frame's rows
-// bottom-up, then its trailer. A key frame's rows come from the reference
-// while it holds them, else from the working frame file a slice at a time.
+// bottom-up, then its trailer. A key frame's rows come a slice at a time from
+// the reference while it holds them, else from the working frame file: the
+// compression holds a slice of them at most, never the whole picture, so
+// that a key frame being compressed holds only zlib's state and its pieces.
 class MakePipeline::ChunkInput : public DeflateInput {
   public:
     ChunkInput(MakePipeline& pipe, MakeJob& job, std::vector<uint8_t>& raw, std::vector<uint8_t>& slice)
         : m_pipe(pipe), m_job(job), m_raw(raw), m_slice(slice) {
         if (job.kind != MakeJob::Kind::Key)
             return;
-        m_rows = job.own ? job.own : job.keyRows.lock();
         video::writeTrailer(m_trailer, video::Trailer{int16_t(job.band.left), int16_t(job.band.right),
                                                       int16_t(job.band.top), int16_t(job.band.bottom), 0});
     }
@@ -81,24 +82,28 @@ class MakePipeline::ChunkInput : public DeflateInput {
             length = job.plainLength;
             return m_done++ == 0 && length > 0 ? job.plain.data() : nullptr;
         }
-        if (m_rows && m_done == 0) {
-            m_done = job.rows;
-            length = job.rows * job.packedRow;
-            if (length > 0)
-                return m_rows->bytes.data();
-        }
+        // The slice given last is done with.
+        m_held.reset();
         if (m_done < job.rows) {
-            // Rows [top, top + n) of the picture, the last first.
+            // Rows [m_done, m_done + n) of the chunk: the picture's rows
+            // [top, top + n), the last first.
             const size_t n = std::min(m_pipe.rowsAPiece(job), job.rows - m_done);
             const size_t top = job.rows - m_done - n;
+            length = n * job.packedRow;
+            m_held = job.own ? job.own : job.keyRows.lock();
+            if (m_held) {
+                const uint8_t* at = m_held->bytes.data() + m_done * job.packedRow;
+                m_done += n;
+                return at;
+            }
             if (!m_pipe.readPiece(m_job, m_raw, top, n))
                 throw ReadFailed();
-            m_slice.resize(n * job.packedRow);
+            m_slice.resize(length);
             for (size_t j = 0; j < n; ++j)
                 video::copyPixels(m_slice.data() + (n - 1 - j) * job.packedRow, m_raw.data() + j * job.rawRow,
                                   job.rawRow / size_t(m_pipe.rawB), m_pipe.rawB, m_pipe.B);
             m_done += n;
-            length = m_slice.size();
+            ++m_pipe.m_reread;
             return m_slice.data();
         }
         if (m_done == job.rows) {
@@ -115,7 +120,8 @@ class MakePipeline::ChunkInput : public DeflateInput {
     MakeJob& m_job;
     std::vector<uint8_t>& m_raw;
     std::vector<uint8_t>& m_slice;
-    std::shared_ptr<Rows> m_rows;
+    // The key frame's rows while a slice of them is being compressed.
+    std::shared_ptr<Rows> m_held;
     uint8_t m_trailer[video::TRAILER_SIZE];
     size_t m_done = 0;
 };
@@ -233,6 +239,7 @@ void MakePipeline::workerLoop(Worker& w) {
                 g.lock();
             m_broken = true;
             m_finished.notify_all();
+            m_buffers.wake();
             return;
         }
     }
@@ -295,6 +302,7 @@ void MakePipeline::buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t 
     job->ok = false;
     job->done = true;
     m_finished.notify_all();
+    m_buffers.wake();
 }
 
 void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool key) {
@@ -302,6 +310,7 @@ void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool
     MakeJob* job = from.front();
     from.pop_front();
     m_keysCompressing += key ? 1 : 0;
+    m_figures.keysAtOnce = std::max(m_figures.keysAtOnce, size_t(m_keysCompressing));
     g.unlock();
     const bool ok = compress(*job, w.deflater, w.room, w.raw, w.slice);
     job->own.reset(); // its rows stay while the reference or a later band holds them
@@ -312,6 +321,7 @@ void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool
     job->ok = ok;
     job->done = true;
     m_finished.notify_all();
+    m_buffers.wake();
 }
 
 // No memory for the compressed bytes fails the frame; so does any other
@@ -382,6 +392,7 @@ void MakePipeline::submit(MakeJob* job) {
 
 bool MakePipeline::waitFor(MakeJob* job) {
     std::unique_lock<std::mutex> g(m_lock);
+    m_figures.writerWaits += job->done ? 0 : 1;
     m_finished.wait(g, [this, job] { return job->done || m_broken; });
     return job->done;
 }
@@ -396,13 +407,30 @@ MakePipeline::Result MakePipeline::writeOldest() {
     return r;
 }
 
+bool MakePipeline::oldestDone() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return inFlight.front()->done || m_broken;
+}
+
+// Memory comes back as the workers go on: rows the reference and the bands
+// let go, plain chunks compressed, pieces written. Frames are written as
+// soon as they are done; otherwise the reading waits for the next buffer
+// given back or job done, not for the oldest frame, which may be a key frame
+// in a long compression while the workers free room behind it.
 MakePipeline::Result MakePipeline::bufferOf(ByteBuffer& out, size_t bytes) {
     for (;;) {
+        const size_t since = m_buffers.returns();
         if (m_buffers.take(bytes, out, inFlight.empty()))
             return OutputFileMaker::MAKE_OK;
-        const Result r = writeOldest();
-        if (r != OutputFileMaker::MAKE_OK)
-            return r;
+        if (oldestDone()) {
+            ++m_figures.budgetWrites;
+            const Result r = writeOldest();
+            if (r != OutputFileMaker::MAKE_OK)
+                return r;
+            continue;
+        }
+        ++m_figures.budgetWaits;
+        m_buffers.waitForReturn(since);
     }
 }
 
@@ -612,10 +640,19 @@ bool MakePipeline::build(MakeJob& job, std::vector<uint16_t>& list, std::vector<
 }
 
 MakePipeline::Result MakePipeline::keepWithinBudget() {
-    while (!inFlight.empty() && !m_buffers.withinBudget()) {
+    while (!inFlight.empty() && !m_buffers.withinBudget() && oldestDone()) {
+        ++m_figures.budgetWrites;
         const Result r = writeOldest();
         if (r != OutputFileMaker::MAKE_OK)
             return r;
     }
     return OutputFileMaker::MAKE_OK;
+}
+
+MakeFigures MakePipeline::figures() {
+    std::lock_guard<std::mutex> g(m_lock);
+    MakeFigures f = m_figures;
+    f.keyRowsReread = m_reread;
+    f.buffersMade = m_buffers.made();
+    return f;
 }

@@ -23,6 +23,7 @@
 #include "store/MakeTask.h"
 #include "store/OutputFileMaker.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +57,7 @@ class MakePipeline {
     void submit(MakeJob* job);
     // Writes the oldest frame in flight and frees its buffers.
     Result writeOldest();
-    // Writes older frames until the buffers held fit the budget again.
+    // Writes the older frames that are done while the buffers held pass the budget.
     Result keepWithinBudget();
 
     // The plain buffer of a job, writing older frames to free room.
@@ -78,6 +79,8 @@ class MakePipeline {
     void snapshot(MakeJob& job, size_t from, size_t n);
 
     MakeBuffers& buffers() { return m_buffers; }
+    // What the make has done so far, for the benchmarks.
+    MakeFigures figures();
 
     // Reading.
     FrameStore frames;
@@ -138,6 +141,7 @@ class MakePipeline {
     // False when the pipeline broke before the job was done.
     bool waitFor(MakeJob* job);
     Result bufferOf(ByteBuffer& out, size_t bytes);
+    bool oldestDone();
     // Reads the job's rows from the working frame file and packs them into
     // its own rows (a key frame's bottom-up). Runs on a worker.
     bool readRows(MakeJob& job, std::vector<uint8_t>& raw);
@@ -174,6 +178,8 @@ class MakePipeline {
     int m_keysCompressing = 0;
     bool m_stop = false;
     bool m_broken = false; // a worker's queues found no memory
+    MakeFigures m_figures;
+    std::atomic<size_t> m_reread{0};
     std::vector<std::unique_ptr<Worker>> m_workerState;
     std::vector<std::thread> m_workers;
 };

@@ -214,6 +214,7 @@ bool OutputFileMaker::writeObjects(VlmFile& file, Deflater& deflater, uint32_t f
 OutputFileMaker::Result OutputFileMaker::make() {
     m_error.clear();
     m_missing.clear();
+    m_figures = MakeFigures();
     // The pipeline, the file and the scratch are gone (threads joined,
     // scratch removed) by the time a handler runs.
     try {
@@ -543,5 +544,6 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         if (r != MAKE_OK)
             return r;
     }
+    m_figures = pp.figures();
     return MAKE_OK;
 }

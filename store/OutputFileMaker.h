@@ -56,6 +56,17 @@ struct MakeInput {
     int threads = 0;
 };
 
+// Counts of what a make did, which do not depend on the machine's load: for
+// the benchmarks.
+struct MakeFigures {
+    size_t writerWaits = 0;   // the writing waited for a frame still being made
+    size_t budgetWrites = 0;  // frames written to free buffers within the budget
+    size_t budgetWaits = 0;   // the reading waited for buffers to come back
+    size_t keysAtOnce = 0;    // key frames compressed at once, at most
+    size_t keyRowsReread = 0; // slices of key frames' rows read again from the working frame file
+    size_t buffersMade = 0;   // buffers the pool made (fresh memory)
+};
+
 class OutputFileMaker {
   public:
     enum Result {
@@ -88,6 +99,8 @@ class OutputFileMaker {
     // Why the make failed, on one line: what failed, which file and the
     // system's error text where there is one.
     const std::string& error() const { return m_error; }
+    // What the last make did.
+    const MakeFigures& figures() const { return m_figures; }
 
     // The format record of a frame: a bitmap information header and, at 8
     // bits, the palette. Empty when the palette index is not one of the list.
@@ -143,4 +156,5 @@ class OutputFileMaker {
     MakeServices& m_services;
     std::vector<uint32_t> m_missing;
     std::string m_error;
+    MakeFigures m_figures;
 };

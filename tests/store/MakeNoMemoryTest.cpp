@@ -254,6 +254,10 @@ struct ThrowCase {
     const char* error; // how the cause begins
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MakeWorkerThrows : public ::testing::TestWithParam<ThrowCase> {};
 
 TEST_P(MakeWorkerThrows, TheFrameFailsTheMake) {
