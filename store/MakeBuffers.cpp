@@ -41,16 +41,25 @@ bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
 }
 
 bool MakeBuffers::carve(size_t span, size_t& offset) {
+    // Small buffers from the top of the stretch, large ones from the bottom,
+    // so that the small ones do not cut up the runs large ones need.
+    const bool small = span < SMALL;
     size_t best = m_free.size();
-    for (size_t k = 0; k < m_free.size(); ++k)
-        if (m_free[k].second >= span && (best == m_free.size() || m_free[k].second < m_free[best].second))
+    for (size_t k = 0; k < m_free.size(); ++k) {
+        if (m_free[k].second < span)
+            continue;
+        if (best == m_free.size() ||
+            (small ? m_free[k].first > m_free[best].first : m_free[k].second < m_free[best].second))
             best = k;
+    }
     if (best == m_free.size())
         return false;
-    offset = m_free[best].first;
-    m_free[best].first += span;
-    m_free[best].second -= span;
-    if (m_free[best].second == 0)
+    auto& run = m_free[best];
+    offset = small ? run.first + run.second - span : run.first;
+    if (!small)
+        run.first += span;
+    run.second -= span;
+    if (run.second == 0)
         m_free.erase(m_free.begin() + long(best));
     return true;
 }

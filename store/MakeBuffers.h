@@ -36,6 +36,8 @@ class MakeBuffers {
     static constexpr size_t MIN_BUFFER = 64 * 1024;
     // Buffers start on this bound and are sized in its steps.
     static constexpr size_t STEP = 4096;
+    // Buffers below this size are small: compressed pieces, most plain chunks.
+    static constexpr size_t SMALL = 1 << 20;
 
     explicit MakeBuffers(size_t budget) : m_budget(budget) {}
     ~MakeBuffers();
@@ -76,8 +78,9 @@ class MakeBuffers {
     size_t made() const;
 
   private:
-    // A free run [offset, offset + length) of the stretch for `span`
-    // bytes: the smallest that holds it, the lowest of those. Under m_lock.
+    // Room for `span` bytes in a free run of the stretch: a large buffer at
+    // the start of the smallest run that holds it (the lowest of those), a
+    // small one at the end of the highest run that holds it. Under m_lock.
     bool carve(size_t span, size_t& offset);
     // Puts [offset, offset + length) back, joined to its free neighbours. Under m_lock.
     void free(size_t offset, size_t length);

@@ -74,9 +74,10 @@ TEST(MakeBuffers, HoldsNoMoreThanTheBudget) {
     }
 }
 
-// Where a take lands in the pool's stretch after buffers were given back:
-// the smallest free run that holds it, the lowest of those; runs given back
-// side by side join. A take that finds no run of its size waits (false), or,
+// Where a take lands in the pool's stretch after buffers were given back: a
+// large one at the start of the smallest free run that holds it, the lowest
+// of those; a small one at the end of the highest run that holds it; runs
+// given back side by side join. A take that finds no run of its size waits (false), or,
 // when it must not wait, has fresh memory of its own.
 TEST(MakeBuffers, TakesTheBestFreeRun) {
     const size_t M = 1 << 20;
@@ -93,6 +94,18 @@ TEST(MakeBuffers, TakesTheBestFreeRun) {
         {"the smaller of two runs that hold it", {3 * M, M, 2 * M, M}, {0, 2}, 2 * M, false, long(4 * M)},
         {"neighbours given back join", {M, M, M, M}, {1, 2}, 2 * M, false, long(M)},
         {"the rest of the stretch", {M}, {}, 2 * M, false, long(M)},
+        {"a small one at the end of the highest run",
+         {M, M, M},
+         {0},
+         64 * 1024,
+         false,
+         long(8 * M - 64 * 1024)},
+        {"a small one in a run given back at the top",
+         {M, M, 6 * M},
+         {1},
+         64 * 1024,
+         false,
+         long(2 * M - 64 * 1024)},
         {"no run of its size: waits", {3 * M, M, 3 * M, M}, {1, 3}, 2 * M, false, -2},
         {"no run of its size, must not wait: fresh", {3 * M, M, 3 * M, M}, {1, 3}, 2 * M, true, -1},
     };
