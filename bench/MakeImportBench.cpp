@@ -5,7 +5,11 @@
 // with 1 thread, 4 and all cores; the import beside a case that writes the
 // same working frame file records with no decoding. The program itself opens
 // the desktop session's file and makes it again. Every case reports its page
-// faults per iteration and its peak resident size beside the times.
+// faults per iteration and its peak resident size beside the times; the make
+// also its counts that do not depend on the load (waits, key frames
+// compressed at once). Two cases hold ratios: all threads against one, and
+// the one-thread make's processor time against zlib's deflate of the same
+// plain chunks.
 #include "store/DatRecords.h"
 #include "store/Deflater.h"
 #include "store/OutputFileImporter.h"
