@@ -2,7 +2,7 @@
 // make: its result and cause returned, every thread it started joined, its
 // scratch removed and the earlier output file untouched. Each make runs in a
 // child process, so that an exception let out ends the child, not the tests.
-#include "store/DatRecords.h"
+#include "MakeTestProject.h"
 #include "store/OutputFileMaker.h"
 #include "store/ScratchFile.h"
 #include "support/ProcessFigures.h"
@@ -24,72 +24,14 @@ using namespace testsupport;
 
 namespace {
 
-constexpr int W = 1280, H = 720, BPP = 4;
-constexpr size_t ROW = size_t(W) * BPP;
+constexpr int W = 1280, H = 720;
 constexpr uint32_t FRAMES = 16;
 
-// Key frames every fourth, half-screen bands of changed pixels between.
-struct Project {
-    std::string dat;
-    ProjectTables tables;
+using maketest::NoServices;
 
-    explicit Project(const TempDir& dir) : dat(dir.file("Untitled.dat")) {
-        std::FILE* f = std::fopen(dat.c_str(), "wb");
-        SDatMainHeader mh;
-        mh.capture = SRect{0, 0, W, H};
-        mh.frameCount = FRAMES;
-        const auto mb = mh.toBytes();
-        std::fwrite(mb.data(), 1, mb.size(), f);
-        std::vector<uint8_t> screen(ROW * H);
-        for (size_t i = 0; i < screen.size(); ++i)
-            screen[i] = uint8_t(i % 4 == 3 ? 0 : (i * 7) / 13);
-        uint32_t offset = 48;
-        for (uint32_t n = 0; n < FRAMES; ++n) {
-            const bool key = n % 4 == 0;
-            const int top = key ? 0 : int(n * 23) % (H / 2), bottom = key ? H - 1 : top + H / 2;
-            for (int y = top; y <= bottom; ++y)
-                screen[size_t(y) * ROW + n * 16] ^= 0x5A;
-            SDatFrameHeader h;
-            h.frameNumber = n;
-            h.keyFlag = key;
-            h.data = SRect{0, top, W - 1, bottom};
-            const size_t length = ROW * size_t(bottom - top + 1);
-            h.recordSize = uint32_t(60 + length);
-            const auto hb = h.toBytes();
-            std::fwrite(hb.data(), 1, hb.size(), f);
-            std::fwrite(screen.data() + size_t(top) * ROW, 1, length, f);
-            SEditInfo e;
-            e.keyFlag = key;
-            e.recordOffset = int32_t(offset);
-            offset += h.recordSize;
-            tables.m_vEditInfo.push_back(e);
-            SPlayBackFrameInfo p;
-            p.frameFlags = key ? PBF_KEY : 0;
-            p.pixelFlags = 0x03;
-            tables.m_vPlayBackFrameInfo.push_back(p);
-        }
-        std::fclose(f);
-        tables.m_dwFrameCount = FRAMES;
-    }
-    MakeInput input(const std::string& out, int threads) {
-        MakeInput in;
-        in.workingPath = dat;
-        in.outputPath = out;
-        in.project = &tables;
-        in.screenWidth = W;
-        in.screenHeight = H;
-        in.bytesPerPixel = BPP;
-        in.threads = threads;
-        return in;
-    }
-};
-
-struct NoServices : MakeServices {
-    size_t objectCount(uint32_t) override { return 0; }
-    std::vector<uint8_t> objectChunk(uint32_t) override { return {}; }
-    std::vector<uint32_t> resourceIds(uint32_t) override { return {}; }
-    bool resource(uint32_t, VlmResourceRecord&, std::vector<uint8_t>*) override { return false; }
-    std::vector<uint8_t> encodeAudio(const uint8_t* p, size_t n) override { return {p, p + n}; }
+// Key frames every fourth, half-screen bands between.
+struct Project : maketest::Project {
+    explicit Project(const TempDir& dir) : maketest::Project(dir, W, H, FRAMES, 4) {}
 };
 
 // The threads of this process.
