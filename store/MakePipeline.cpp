@@ -210,16 +210,18 @@ OutputFileMaker::Result caughtFailure() noexcept {
 
 // The queues are only changed under the lock; the tasks run with it
 // released and fail their jobs on an exception. Should the queues' own
-// growth find no memory, the pipeline is broken: the writing stops waiting
-// for its jobs and the make fails.
+// growth find no memory, the pipeline is broken: the workers stop, the
+// writing stops waiting for their jobs and the make fails.
 void MakePipeline::workerLoop(Worker& w) {
     std::unique_lock<std::mutex> g(m_lock);
-    for (;;) {
-        MakeTaskChoice next;
-        m_work.wait(g, [&] { return m_stop || (next = nextMakeTask(queues())).task != MakeTask::None; });
-        if (m_stop || m_broken)
-            return;
-        try {
+    try {
+        for (;;) {
+            MakeTaskChoice next;
+            m_work.wait(g, [&] {
+                return m_stop || m_broken || (next = nextMakeTask(queues())).task != MakeTask::None;
+            });
+            if (m_stop || m_broken)
+                return;
             switch (next.task) {
             case MakeTask::Read:
                 readTask(g, w);
@@ -234,14 +236,14 @@ void MakePipeline::workerLoop(Worker& w) {
                 compressTask(g, w, next.task == MakeTask::CompressKey);
                 break;
             }
-        } catch (...) {
-            if (!g.owns_lock())
-                g.lock();
-            m_broken = true;
-            m_finished.notify_all();
-            m_buffers.wake();
-            return;
         }
+    } catch (...) {
+        if (!g.owns_lock())
+            g.lock();
+        m_broken = true;
+        m_work.notify_all();
+        m_finished.notify_all();
+        m_buffers.wake();
     }
 }
 
