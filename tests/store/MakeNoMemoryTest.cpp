@@ -108,6 +108,9 @@ constexpr size_t MB = size_t(1) << 20;
 // failed for want of memory or a thread, with its cause, its threads joined,
 // its scratch gone and the earlier file kept; never by an abort.
 TEST(MakeWithoutMemory, EndsAsAFailedMakeAtEveryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
+#endif
     TempDir dir;
     Project p(dir);
     const std::string vlm = dir.file("show.vlm");
@@ -149,6 +152,9 @@ TEST(MakeWithoutMemory, EndsAsAFailedMakeAtEveryLimit) {
 // Room for the workers' state (zlib's and their rooms, 2.6 MB) and one
 // worker's stack, not the next: the make says it could not start its thread.
 TEST(MakeWithoutMemory, AThreadThatCannotStartFailsTheMake) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
+#endif
     TempDir dir;
     Project p(dir);
     const std::string vlm = dir.file("show.vlm");
