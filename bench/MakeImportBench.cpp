@@ -5,8 +5,13 @@
 // with 1 thread, 4 and all cores; the import beside a case that writes the
 // same working frame file records with no decoding. The program itself opens
 // the desktop session's file and makes it again. Every case reports its page
-// faults per iteration and its peak resident size beside the times.
+// faults per iteration and its peak resident size beside the times; the make
+// also its counts that do not depend on the load (waits, key frames
+// compressed at once). Two cases hold ratios: all threads against one, and
+// the one-thread make's processor time against zlib's deflate of the same
+// plain chunks.
 #include "store/DatRecords.h"
+#include "store/Deflater.h"
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/ScratchFile.h"
@@ -15,12 +20,15 @@
 #include "support/XvfbServer.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <malloc.h>
@@ -343,12 +351,21 @@ void BM_Make(benchmark::State& state) {
     Services s;
     resetPeakMemory();
     const FaultCount faults;
+    MakeFigures figures;
     for (auto _ : state) {
         OutputFileMaker maker(p.input(threads), s);
         if (maker.make() != OutputFileMaker::MAKE_OK)
             state.SkipWithError("make failed");
+        figures = maker.figures();
     }
     faults.report(state);
+    // Counts that do not depend on the load, of the last run.
+    state.counters["writerWaits"] = double(figures.writerWaits);
+    state.counters["budgetWrites"] = double(figures.budgetWrites);
+    state.counters["budgetWaits"] = double(figures.budgetWaits);
+    state.counters["keysAtOnce"] = double(figures.keysAtOnce);
+    state.counters["keyReread"] = double(figures.keyRowsReread);
+    state.counters["buffersMade"] = double(figures.buffersMade);
     state.counters["bytes/frame"] = double(fileSize(p.dir + "/Untitled.vlm")) / FRAMES;
     state.counters["threads"] = threads ? threads : double(std::thread::hardware_concurrency());
     state.counters["frames/s"] =
@@ -357,6 +374,118 @@ void BM_Make(benchmark::State& state) {
 BENCHMARK(BM_Make)
     ->ArgNames({"desktop", "threads"})
     ->ArgsProduct({{0, 1}, {1, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The desktop session made with all threads against one thread, alternated,
+// each side's median of `pairs` runs: allVsOne is how many times faster all
+// threads are.
+void BM_MakeAllThreadsAgainstOne(benchmark::State& state) {
+    Project& p = project(1);
+    Services s;
+    const int pairs = 3;
+    auto timed = [&](int threads) {
+        const auto start = std::chrono::steady_clock::now();
+        OutputFileMaker maker(p.input(threads), s);
+        const bool ok = maker.make() == OutputFileMaker::MAKE_OK;
+        const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        return ok ? took.count() : -1.0;
+    };
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::vector<double> one, all;
+    for (auto _ : state)
+        for (int k = 0; k < pairs; ++k) {
+            one.push_back(timed(1));
+            all.push_back(timed(0));
+        }
+    if (std::min(median(one), median(all)) <= 0) {
+        state.SkipWithError("make failed");
+        return;
+    }
+    state.counters["oneMs"] = median(one);
+    state.counters["allMs"] = median(all);
+    state.counters["allVsOne"] = median(one) / median(all);
+    state.counters["threads"] = double(std::thread::hardware_concurrency());
+}
+BENCHMARK(BM_MakeAllThreadsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+double threadProcessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A one-thread make that also deflates each frame's plain chunk with zlib's
+// own compress2() at level 6, as a program of its own would, and counts the
+// processor time of that alone.
+class ZlibBeside : public OutputFileMaker {
+  public:
+    using OutputFileMaker::OutputFileMaker;
+    double zlibMs = 0;
+
+  protected:
+    bool compressFrame(uint32_t frame, Deflater& d, DeflateInput& in, DeflateOutput& out,
+                       size_t& written) override {
+        m_plain.clear();
+        size_t n = 0;
+        while (const uint8_t* piece = in.next(n))
+            m_plain.insert(m_plain.end(), piece, piece + n);
+        uLongf length = compressBound(uLong(m_plain.size()));
+        m_packed.resize(length);
+        const double start = threadProcessorMs();
+        const bool ok = compress2(m_packed.data(), &length, m_plain.data(), uLong(m_plain.size()), 6) == Z_OK;
+        zlibMs += threadProcessorMs() - start;
+        Whole whole(m_plain);
+        return ok && OutputFileMaker::compressFrame(frame, d, whole, out, written);
+    }
+
+  private:
+    class Whole : public DeflateInput {
+      public:
+        explicit Whole(const std::vector<uint8_t>& b) : m_b(b) {}
+        const uint8_t* next(size_t& length) override {
+            length = m_b.size();
+            return m_given++ == 0 && length > 0 ? m_b.data() : nullptr;
+        }
+
+      private:
+        const std::vector<uint8_t>& m_b;
+        int m_given = 0;
+    };
+    std::vector<uint8_t> m_plain, m_packed;
+};
+
+// Args: frame set. The one-thread make's processor time against zlib's
+// deflate of the same plain chunks at level 6 on one thread: makeVsZlib.
+void BM_MakeOneThreadAgainstZlib(benchmark::State& state) {
+    Project& p = project(int(state.range(0)));
+    Services s;
+    double makeMs = 0, zlibMs = 0;
+    for (auto _ : state) {
+        {
+            ZlibBeside beside(p.input(1), s);
+            if (beside.make() != OutputFileMaker::MAKE_OK)
+                state.SkipWithError("make failed");
+            zlibMs = beside.zlibMs;
+        }
+        const double start = threadProcessorMs();
+        OutputFileMaker maker(p.input(1), s);
+        if (maker.make() != OutputFileMaker::MAKE_OK)
+            state.SkipWithError("make failed");
+        makeMs = threadProcessorMs() - start;
+    }
+    state.counters["makeCpuMs"] = makeMs;
+    state.counters["zlibCpuMs"] = zlibMs;
+    state.counters["makeVsZlib"] = zlibMs > 0 ? makeMs / zlibMs : 0;
+}
+BENCHMARK(BM_MakeOneThreadAgainstZlib)
+    ->ArgNames({"desktop"})
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

@@ -31,6 +31,10 @@ Deflater::~Deflater() {
         deflateEnd(&m_stream->z);
 }
 
+bool Deflater::ready() const {
+    return m_stream->ready;
+}
+
 size_t Deflater::bound(size_t length) {
     return size_t(compressBound(uLong(length)));
 }
@@ -287,20 +291,20 @@ void ByteBuffer::reserve(size_t n) {
     release();
     if (n >= MAPPED) {
         m_data = mapBytes(n);
-        m_mapped = true;
+        m_kind = Kind::Mapped;
     } else {
         m_data = new uint8_t[n];
-        m_mapped = false;
+        m_kind = Kind::Heap;
     }
     m_capacity = n;
 }
 
 void ByteBuffer::release() {
-    if (m_mapped)
+    if (m_kind == Kind::Mapped)
         munmap(m_data, m_capacity);
-    else
+    else if (m_kind == Kind::Heap)
         delete[] m_data;
     m_data = nullptr;
     m_capacity = 0;
-    m_mapped = false;
+    m_kind = Kind::Heap;
 }

@@ -35,6 +35,8 @@ class Deflater {
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Whether zlib's state could be made (it fails without memory).
+    bool ready() const;
     // Room that always holds the compressed form of `length` bytes.
     static size_t bound(size_t length);
     // Compresses `length` bytes into `out` (`room` bytes, at least bound());
@@ -73,25 +75,34 @@ class ByteBuffer {
   public:
     ByteBuffer() = default;
     ~ByteBuffer() { release(); }
-    ByteBuffer(ByteBuffer&& o) noexcept : m_data(o.m_data), m_capacity(o.m_capacity), m_mapped(o.m_mapped) {
+    ByteBuffer(ByteBuffer&& o) noexcept : m_data(o.m_data), m_capacity(o.m_capacity), m_kind(o.m_kind) {
         o.m_data = nullptr;
         o.m_capacity = 0;
-        o.m_mapped = false;
+        o.m_kind = Kind::Heap;
     }
     ByteBuffer& operator=(ByteBuffer&& o) noexcept {
         if (this != &o) {
             release();
             m_data = o.m_data;
             m_capacity = o.m_capacity;
-            m_mapped = o.m_mapped;
+            m_kind = o.m_kind;
             o.m_data = nullptr;
             o.m_capacity = 0;
-            o.m_mapped = false;
+            o.m_kind = Kind::Heap;
         }
         return *this;
     }
     ByteBuffer(const ByteBuffer&) = delete;
     ByteBuffer& operator=(const ByteBuffer&) = delete;
+
+    // `n` bytes at `p` that something else owns: the buffer never frees them.
+    static ByteBuffer borrowed(uint8_t* p, size_t n) {
+        ByteBuffer b;
+        b.m_data = p;
+        b.m_capacity = n;
+        b.m_kind = Kind::Borrowed;
+        return b;
+    }
 
     uint8_t* data() { return m_data; }
     const uint8_t* data() const { return m_data; }
@@ -101,9 +112,10 @@ class ByteBuffer {
     void reserve(size_t n);
 
   private:
+    enum class Kind { Heap, Mapped, Borrowed };
     void release();
 
     uint8_t* m_data = nullptr;
     size_t m_capacity = 0;
-    bool m_mapped = false;
+    Kind m_kind = Kind::Heap;
 };

@@ -12,73 +12,108 @@ size_t MakeBuffers::budgetOf(int threads, size_t screenChunk) {
     return bytesInFlight(threads, screenChunk) + 3 * screenChunk;
 }
 
-size_t MakeBuffers::classOf(size_t need) {
-    if (need <= MIN_BUFFER)
-        return MIN_BUFFER;
-    // The power of two at or below need, and the eighth steps above it.
-    size_t power = MIN_BUFFER;
-    while (power * 2 <= need)
-        power *= 2;
-    const size_t step = power / 8;
-    return (need + step - 1) / step * step;
+size_t MakeBuffers::spanOf(size_t need) {
+    return std::max<size_t>(need + STEP - 1, STEP) / STEP * STEP;
 }
 
 bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
-    need = classOf(need);
+    const size_t span = spanOf(need);
     std::lock_guard<std::mutex> g(m_lock);
-    // The smallest spare buffer that holds it. A chunk does not hold on to
-    // a buffer of more than twice its class, unless a new one would not fit
-    // the budget beside the spare ones: then rows waited for within the
-    // budget take it rather than have spare memory freed and fresh memory
-    // faulted in; a take that must not wait (a worker's compressed pieces or
-    // plain chunk) does not, so that the next frame's rows find that room.
-    size_t best = m_spare.size();
-    for (size_t k = 0; k < m_spare.size(); ++k) {
-        const size_t c = m_spare[k].capacity();
-        if (c >= need && (best == m_spare.size() || c < m_spare[best].capacity()))
-            best = k;
+    if (!m_stretch.data()) {
+        m_stretch.reserve(std::max(m_budget / STEP, size_t(1)) * STEP);
+        m_free.assign(1, {0, m_stretch.capacity()});
     }
-    if (best < m_spare.size() &&
-        (m_spare[best].capacity() <= 2 * need || (!always && m_held + need > m_budget))) {
-        out = std::move(m_spare[best]);
-        m_spare[best] = std::move(m_spare.back());
-        m_spare.pop_back();
-        return true;
-    }
-    // Smaller spare buffers make room for a larger one.
-    dropSpare(need);
-    if (m_held + need > m_budget && !always)
+    if (m_held + span > m_budget && !always)
         return false;
-    out = ByteBuffer();
-    out.reserve(need);
-    m_held += need;
-    ++m_made;
+    size_t at = 0;
+    if (carve(span, at)) {
+        out = ByteBuffer::borrowed(m_stretch.data() + at, span);
+        m_top = std::max(m_top, at + span);
+    } else if (always) {
+        out = ByteBuffer();
+        out.reserve(span);
+        ++m_made;
+    } else {
+        return false;
+    }
+    m_held += span;
     return true;
 }
 
+bool MakeBuffers::carve(size_t span, size_t& offset) {
+    // Small buffers from the top of the stretch, large ones from the bottom,
+    // so that the small ones do not cut up the runs large ones need.
+    const bool small = span < SMALL;
+    size_t best = m_free.size();
+    for (size_t k = 0; k < m_free.size(); ++k) {
+        if (m_free[k].second < span)
+            continue;
+        if (best == m_free.size() ||
+            (small ? m_free[k].first > m_free[best].first : m_free[k].second < m_free[best].second))
+            best = k;
+    }
+    if (best == m_free.size())
+        return false;
+    auto& run = m_free[best];
+    offset = small ? run.first + run.second - span : run.first;
+    if (!small)
+        run.first += span;
+    run.second -= span;
+    if (run.second == 0)
+        m_free.erase(m_free.begin() + long(best));
+    return true;
+}
+
+void MakeBuffers::free(size_t offset, size_t length) {
+    auto next = std::lower_bound(m_free.begin(), m_free.end(), std::make_pair(offset, size_t(0)));
+    if (next != m_free.end() && offset + length == next->first) {
+        length += next->second;
+        next = m_free.erase(next);
+    }
+    if (next != m_free.begin()) {
+        auto before = next - 1;
+        if (before->first + before->second == offset) {
+            before->second += length;
+            return;
+        }
+    }
+    m_free.insert(next, {offset, length});
+}
+
 void MakeBuffers::giveBack(ByteBuffer& b) {
-    if (b.capacity() > 0) {
+    {
         std::lock_guard<std::mutex> g(m_lock);
-        m_spare.push_back(std::move(b));
+        m_held -= b.capacity();
+        const uint8_t* base = m_stretch.data();
+        if (b.capacity() > 0 && base && b.data() >= base && b.data() < base + m_stretch.capacity())
+            free(size_t(b.data() - base), b.capacity());
+        ++m_returns;
     }
-    b = ByteBuffer();
+    m_returned.notify_all();
+    b = ByteBuffer(); // fresh memory of its own is freed here
 }
 
-bool MakeBuffers::withinBudget() {
+size_t MakeBuffers::returns() const {
     std::lock_guard<std::mutex> g(m_lock);
-    dropSpare(0);
-    return m_held <= m_budget;
+    return m_returns;
 }
 
-void MakeBuffers::dropSpare(size_t need) {
-    if (m_held + need <= m_budget)
-        return;
-    std::sort(m_spare.begin(), m_spare.end(),
-              [](const ByteBuffer& a, const ByteBuffer& b) { return a.capacity() > b.capacity(); });
-    while (m_held + need > m_budget && !m_spare.empty()) {
-        m_held -= m_spare.back().capacity();
-        m_spare.pop_back();
+void MakeBuffers::waitForReturn(size_t since) {
+    std::unique_lock<std::mutex> g(m_lock);
+    m_returned.wait(g, [&] { return m_returns != since; });
+}
+
+void MakeBuffers::wake() {
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        ++m_returns;
     }
+    m_returned.notify_all();
+}
+
+bool MakeBuffers::withinBudget() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_held <= m_budget;
 }
 
 size_t MakeBuffers::held() const {
@@ -86,12 +121,9 @@ size_t MakeBuffers::held() const {
     return m_held;
 }
 
-size_t MakeBuffers::spare() const {
+size_t MakeBuffers::touched() const {
     std::lock_guard<std::mutex> g(m_lock);
-    size_t n = 0;
-    for (const ByteBuffer& b : m_spare)
-        n += b.capacity();
-    return n;
+    return m_top;
 }
 
 size_t MakeBuffers::made() const {

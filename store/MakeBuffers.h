@@ -1,8 +1,8 @@
 // The make's frame buffers: rows read from the working frame file, plain and
-// compressed chunks. One pool for the whole make keeps them from frame to
-// frame, so their pages are faulted in once, not once a frame; the bytes of
-// every buffer it made, in use or spare, stay within its budget, and spare
-// ones are freed, the smallest first, only to make room within it.
+// compressed chunks. One pool for the whole make hands them out of one
+// stretch of memory of the budget's size, mapped once per make and kept: a
+// buffer given back goes back to it, so its pages are faulted in once a make,
+// never once a frame, and the pool's memory never passes the budget.
 //
 // The budget of a make of T threads, C the largest plain chunk of the screen
 // (its key chunk, or a band's largest block chunk):
@@ -11,28 +11,33 @@
 // being read and compared, plain chunks of bands being compressed,
 // compressed chunks waiting to be written), beside the reference: a key
 // frame's rows and the bands laid over it, at most two frames' bytes before
-// they are gathered into one picture of C. A key frame waiting for its
-// compression holds no plain chunk: its rows are read again from the working
-// frame file a slice at a time when the reference has let them go, and its
-// compressed bytes take pieces of their size. Every thread counts: with 43
-// MB for eight threads at 1920x1080 (7 x C) the workers already waited for
-// the writing. A buffer taken with `always` may pass the budget: a worker's
-// compressed pieces, or one chunk larger than the screen's when nothing else
-// is held.
-// Sizes are rounded up to classes (an eighth of a power of two apart, from
-// MIN_BUFFER on), so that a buffer freed by one frame fits the next.
+// they are gathered into one picture of C. A key frame being compressed
+// holds no rows of its own: it holds a slice of the reference's while the
+// reference keeps them, and reads them again from the working frame file a
+// slice at a time when it has let them go; it counts with its compressed
+// pieces, of their own size. Every thread counts.
+// A take that must not wait (a worker's compressed pieces or plain chunk, or
+// any take when nothing else is in flight) may pass the budget: it is served
+// from the stretch when it has room, else from fresh memory of its own, freed
+// when given back.
 #pragma once
 
 #include "store/Deflater.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class MakeBuffers {
   public:
-    // The smallest buffer, so that small chunks share their buffers.
+    // Chunks of less than this count as this much in flight.
     static constexpr size_t MIN_BUFFER = 64 * 1024;
+    // Buffers start on this bound and are sized in its steps.
+    static constexpr size_t STEP = 4096;
+    // Buffers below this size are small: compressed pieces, most plain chunks.
+    static constexpr size_t SMALL = 1 << 20;
 
     explicit MakeBuffers(size_t budget) : m_budget(budget) {}
     ~MakeBuffers();
@@ -43,34 +48,47 @@ class MakeBuffers {
     static size_t bytesInFlight(int threads, size_t screenChunk);
     // The budget of a make: bytesInFlight(threads, C) + 3 x C.
     static size_t budgetOf(int threads, size_t screenChunk);
-    // The size class `need` is rounded up to.
-    static size_t classOf(size_t need);
+    // The bytes a buffer of `need` takes: need rounded up to STEP.
+    static size_t spanOf(size_t need);
 
-    // A buffer of at least `need` bytes in `out`: a spare one when one of
-    // its class or the next fits, else new room within the budget. False
-    // when the budget is spent by buffers in use, unless `always`. Throws
-    // std::bad_alloc when there is no memory. `out` must be empty.
+    // A buffer of at least `need` bytes in `out`, from the pool's stretch
+    // (mapped at the first take). False when the buffers in use leave no
+    // room for it within the budget, or the stretch has no free run of its
+    // size, unless `always`. Throws std::bad_alloc when there is no memory.
+    // `out` must be empty.
     bool take(size_t need, ByteBuffer& out, bool always = false);
-    // Keeps `b`'s room for a later take; `b` is left empty.
+    // Gives `b`'s bytes back; `b` is left empty. Counts as a return, empty
+    // or not.
     void giveBack(ByteBuffer& b);
-    // Whether the buffers made fit the budget once spare ones are freed.
-    bool withinBudget();
+    // Returns so far: buffers given back, and wake() calls.
+    size_t returns() const;
+    // Waits until returns() differs from `since`.
+    void waitForReturn(size_t since);
+    // Counts as a return: something a waiter may wait for has happened.
+    void wake();
+    // Whether the buffers in use fit the budget.
+    bool withinBudget() const;
 
     size_t budget() const { return m_budget; }
-    // Bytes of every buffer made and not freed, in use or spare.
+    // Bytes of the buffers in use.
     size_t held() const;
-    // Bytes of the spare buffers.
-    size_t spare() const;
-    // Buffers made (fresh room) since the pool began.
+    // Bytes of the stretch ever handed out: the most of it touched.
+    size_t touched() const;
+    // Buffers of fresh memory made outside the stretch since the pool began.
     size_t made() const;
 
   private:
-    // Frees spare buffers, the smallest first, until `need` more bytes fit. Under m_lock.
-    void dropSpare(size_t need);
+    // Room for `span` bytes in a free run of the stretch: a large buffer at
+    // the start of the smallest run that holds it (the lowest of those), a
+    // small one at the end of the highest run that holds it. Under m_lock.
+    bool carve(size_t span, size_t& offset);
+    // Puts [offset, offset + length) back, joined to its free neighbours. Under m_lock.
+    void free(size_t offset, size_t length);
 
     mutable std::mutex m_lock;
+    std::condition_variable m_returned;
     const size_t m_budget;
-    std::vector<ByteBuffer> m_spare;
-    size_t m_held = 0;
-    size_t m_made = 0;
+    ByteBuffer m_stretch;
+    std::vector<std::pair<size_t, size_t>> m_free; // free runs, by offset
+    size_t m_held = 0, m_top = 0, m_made = 0, m_returns = 0;
 };

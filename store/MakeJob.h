@@ -29,7 +29,9 @@ struct MakeJob {
     // What the worker makes of the frame's data.
     enum class Kind { Done, Key, Delta, BandKey };
     uint32_t frame = 0;
-    // A failure found while reading; reported when the frame's turn to be written comes.
+    // A failure found while reading, or no memory on a worker
+    // (MAKE_NO_MEMORY, its message made when it is reported); reported when
+    // the frame's turn to be written comes.
     Result failure = OutputFileMaker::MAKE_OK;
     std::string message, cause;
     bool blank = false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 // The reference's rows gathered into one picture on a worker, once the rows
@@ -62,15 +63,16 @@ class MakePipeline::Pieces : public DeflateOutput {
 };
 
 // The plain chunk of a frame: a band's whole, or a key frame's rows
-// bottom-up, then its trailer. A key frame's rows come from the reference
-// while it holds them, else from the working frame file a slice at a time.
+// bottom-up, then its trailer. A key frame's rows come a slice at a time from
+// the reference while it holds them, else from the working frame file: the
+// compression holds a slice of them at most, never the whole picture, so
+// that a key frame being compressed holds only zlib's state and its pieces.
 class MakePipeline::ChunkInput : public DeflateInput {
   public:
     ChunkInput(MakePipeline& pipe, MakeJob& job, std::vector<uint8_t>& raw, std::vector<uint8_t>& slice)
         : m_pipe(pipe), m_job(job), m_raw(raw), m_slice(slice) {
         if (job.kind != MakeJob::Kind::Key)
             return;
-        m_rows = job.own ? job.own : job.keyRows.lock();
         video::writeTrailer(m_trailer, video::Trailer{int16_t(job.band.left), int16_t(job.band.right),
                                                       int16_t(job.band.top), int16_t(job.band.bottom), 0});
     }
@@ -80,24 +82,28 @@ class MakePipeline::ChunkInput : public DeflateInput {
             length = job.plainLength;
             return m_done++ == 0 && length > 0 ? job.plain.data() : nullptr;
         }
-        if (m_rows && m_done == 0) {
-            m_done = job.rows;
-            length = job.rows * job.packedRow;
-            if (length > 0)
-                return m_rows->bytes.data();
-        }
+        // The slice given last is done with.
+        m_held.reset();
         if (m_done < job.rows) {
-            // Rows [top, top + n) of the picture, the last first.
+            // Rows [m_done, m_done + n) of the chunk: the picture's rows
+            // [top, top + n), the last first.
             const size_t n = std::min(m_pipe.rowsAPiece(job), job.rows - m_done);
             const size_t top = job.rows - m_done - n;
+            length = n * job.packedRow;
+            m_held = job.own ? job.own : job.keyRows.lock();
+            if (m_held) {
+                const uint8_t* at = m_held->bytes.data() + m_done * job.packedRow;
+                m_done += n;
+                return at;
+            }
             if (!m_pipe.readPiece(m_job, m_raw, top, n))
                 throw ReadFailed();
-            m_slice.resize(n * job.packedRow);
+            m_slice.resize(length);
             for (size_t j = 0; j < n; ++j)
                 video::copyPixels(m_slice.data() + (n - 1 - j) * job.packedRow, m_raw.data() + j * job.rawRow,
                                   job.rawRow / size_t(m_pipe.rawB), m_pipe.rawB, m_pipe.B);
             m_done += n;
-            length = m_slice.size();
+            ++m_pipe.m_reread;
             return m_slice.data();
         }
         if (m_done == job.rows) {
@@ -114,7 +120,8 @@ class MakePipeline::ChunkInput : public DeflateInput {
     MakeJob& m_job;
     std::vector<uint8_t>& m_raw;
     std::vector<uint8_t>& m_slice;
-    std::shared_ptr<Rows> m_rows;
+    // The key frame's rows while a slice of them is being compressed.
+    std::shared_ptr<Rows> m_held;
     uint8_t m_trailer[video::TRAILER_SIZE];
     size_t m_done = 0;
 };
@@ -154,8 +161,18 @@ void MakePipeline::startWorkers() {
     if (m_threads <= 1)
         return;
     // One more than the threads: it reads while the others compress key frames.
-    for (int n = 0; n <= m_threads; ++n)
-        m_workers.emplace_back([this] { workerLoop(); });
+    const size_t n = size_t(m_threads) + 1;
+    m_workerState.reserve(n);
+    m_workers.reserve(n);
+    for (size_t k = 0; k < n; ++k) {
+        m_workerState.push_back(std::make_unique<Worker>());
+        Worker& w = *m_workerState.back();
+        if (!w.deflater.ready())
+            throw std::bad_alloc();
+        w.room.reserve(ROOM);
+    }
+    for (const std::unique_ptr<Worker>& w : m_workerState)
+        m_workers.emplace_back([this, &w = *w] { workerLoop(w); });
 }
 
 const MakeQueues& MakePipeline::queues() {
@@ -172,85 +189,145 @@ const MakeQueues& MakePipeline::queues() {
     return m_queues;
 }
 
-void MakePipeline::workerLoop() {
-    Deflater own;
-    ByteBuffer out;
-    std::vector<uint8_t> raw, slice;
-    std::vector<uint16_t> list;
-    std::vector<uint8_t> marked;
-    std::unique_lock<std::mutex> g(m_lock);
-    for (;;) {
-        MakeTaskChoice next;
-        m_work.wait(g, [&] { return m_stop || (next = nextMakeTask(queues())).task != MakeTask::None; });
-        if (m_stop)
-            return;
-        const size_t at = next.at;
-        if (next.task == MakeTask::Read) {
-            MakeJob* job = m_reads.front();
-            m_reads.pop_front();
-            g.unlock();
-            read(*job, raw);
-            g.lock();
-            if (job->own)
-                job->own->ready = true;
-            if (job->kind == MakeJob::Kind::Key) {
-                // The reference holds the rows as long as it needs them.
-                job->keyRows = job->own;
-                job->own.reset();
-            }
-            m_builds.push_back(job);
-            m_work.notify_all();
-            continue;
-        }
-        if (next.task == MakeTask::Gather) {
-            std::unique_ptr<Gather> gather = std::move(m_gathers[at]);
-            m_gathers.erase(m_gathers.begin() + long(at));
-            g.unlock();
-            gather->copy();
-            g.lock();
-            gather->whole->ready = true;
-            m_work.notify_all();
-            g.unlock();
-            gather.reset(); // the rows it copied may go back to the pool
-            g.lock();
-            continue;
-        }
-        if (next.task == MakeTask::Build) {
-            MakeJob* job = m_builds[at];
-            m_builds.erase(m_builds.begin() + long(at));
-            g.unlock();
-            const bool built = build(*job, list, marked);
-            if (!built)
-                job->own.reset();
-            g.lock();
-            if (built) {
-                (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
-                continue;
-            }
-            job->ok = false;
-            job->done = true;
-            m_finished.notify_all();
-            continue;
-        }
-        const bool key = next.task == MakeTask::CompressKey;
-        std::deque<MakeJob*>& from = key ? m_keys : m_queue;
-        MakeJob* job = from.front();
-        from.pop_front();
-        m_keysCompressing += key ? 1 : 0;
-        g.unlock();
-        const bool ok = compress(*job, own, out, raw, slice);
-        job->own.reset(); // its rows stay while the reference or a later band holds them
-        g.lock();
-        m_keysCompressing -= key ? 1 : 0;
-        if (key)
-            m_work.notify_all();
-        job->ok = ok;
-        job->done = true;
-        m_finished.notify_all();
+namespace {
+
+// The job's failure for the exception being handled: no memory, or a thread
+// or other resource of the system that could not be had; else none of its own
+// (the frame fails as one that could not be made).
+OutputFileMaker::Result caughtFailure() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    } catch (const std::system_error&) {
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    } catch (...) {
+        return OutputFileMaker::MAKE_OK;
     }
 }
 
-// No memory for the compressed bytes fails the frame like a failed compression.
+} // namespace
+
+// The queues are only changed under the lock; the tasks run with it
+// released and fail their jobs on an exception. Should the queues' own
+// growth find no memory, the pipeline is broken: the workers stop, the
+// writing stops waiting for their jobs and the make fails.
+void MakePipeline::workerLoop(Worker& w) {
+    std::unique_lock<std::mutex> g(m_lock);
+    try {
+        for (;;) {
+            MakeTaskChoice next;
+            m_work.wait(g, [&] {
+                return m_stop || m_broken || (next = nextMakeTask(queues())).task != MakeTask::None;
+            });
+            if (m_stop || m_broken)
+                return;
+            switch (next.task) {
+            case MakeTask::Read:
+                readTask(g, w);
+                break;
+            case MakeTask::Gather:
+                gatherTask(g, next.at);
+                break;
+            case MakeTask::Build:
+                buildTask(g, w, next.at);
+                break;
+            default:
+                compressTask(g, w, next.task == MakeTask::CompressKey);
+                break;
+            }
+        }
+    } catch (...) {
+        if (!g.owns_lock())
+            g.lock();
+        m_broken = true;
+        m_work.notify_all();
+        m_finished.notify_all();
+        m_buffers.wake();
+    }
+}
+
+void MakePipeline::readTask(std::unique_lock<std::mutex>& g, Worker& w) {
+    MakeJob* job = m_reads.front();
+    m_reads.pop_front();
+    g.unlock();
+    try {
+        read(*job, w.raw);
+    } catch (...) {
+        job->failure = caughtFailure();
+        job->read = false;
+    }
+    g.lock();
+    if (job->own)
+        job->own->ready = true;
+    if (job->kind == MakeJob::Kind::Key) {
+        // The reference holds the rows as long as it needs them.
+        job->keyRows = job->own;
+        job->own.reset();
+    }
+    m_builds.push_back(job);
+    m_work.notify_all();
+}
+
+void MakePipeline::gatherTask(std::unique_lock<std::mutex>& g, size_t at) {
+    std::unique_ptr<Gather> gather = std::move(m_gathers[at]);
+    m_gathers.erase(m_gathers.begin() + long(at));
+    g.unlock();
+    gather->copy();
+    g.lock();
+    gather->whole->ready = true;
+    m_work.notify_all();
+    g.unlock();
+    gather.reset(); // the rows it copied may go back to the pool
+    g.lock();
+}
+
+void MakePipeline::buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t at) {
+    MakeJob* job = m_builds[at];
+    m_builds.erase(m_builds.begin() + long(at));
+    g.unlock();
+    bool built = false;
+    try {
+        built = build(*job, w.list, w.marked);
+    } catch (...) {
+        job->failure = caughtFailure();
+    }
+    if (!built) {
+        job->own.reset();
+        job->holders.clear();
+    }
+    g.lock();
+    if (built) {
+        (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
+        return;
+    }
+    job->ok = false;
+    job->done = true;
+    m_finished.notify_all();
+    m_buffers.wake();
+}
+
+void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool key) {
+    std::deque<MakeJob*>& from = key ? m_keys : m_queue;
+    MakeJob* job = from.front();
+    from.pop_front();
+    m_keysCompressing += key ? 1 : 0;
+    m_figures.keysAtOnce = std::max(m_figures.keysAtOnce, size_t(m_keysCompressing));
+    g.unlock();
+    const bool ok = compress(*job, w.deflater, w.room, w.raw, w.slice);
+    job->own.reset(); // its rows stay while the reference or a later band holds them
+    g.lock();
+    m_keysCompressing -= key ? 1 : 0;
+    if (key)
+        m_work.notify_all();
+    job->ok = ok;
+    job->done = true;
+    m_finished.notify_all();
+    m_buffers.wake();
+}
+
+// No memory for the compressed bytes fails the frame; so does any other
+// exception of the compression, which runs on a worker.
 bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::vector<uint8_t>& raw,
                             std::vector<uint8_t>& slice) {
     try {
@@ -262,11 +339,11 @@ bool MakePipeline::compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::ve
         // The plain chunk is done with: its room goes to the frames read next.
         m_buffers.giveBack(job.plain);
         return ok;
-    } catch (const std::bad_alloc&) {
-        diag::print("no memory to compress frame %u\n", job.frame);
-        return false;
     } catch (const ChunkInput::ReadFailed&) {
         job.failure = OutputFileMaker::MAKE_FRAME_UNREADABLE;
+        return false;
+    } catch (...) {
+        job.failure = caughtFailure();
         return false;
     }
 }
@@ -315,27 +392,47 @@ void MakePipeline::submit(MakeJob* job) {
     m_work.notify_one();
 }
 
-void MakePipeline::waitFor(MakeJob* job) {
+bool MakePipeline::waitFor(MakeJob* job) {
     std::unique_lock<std::mutex> g(m_lock);
-    m_finished.wait(g, [job] { return job->done; });
+    m_figures.writerWaits += job->done ? 0 : 1;
+    m_finished.wait(g, [this, job] { return job->done || m_broken; });
+    return job->done;
 }
 
 MakePipeline::Result MakePipeline::writeOldest() {
     MakeJob* job = inFlight.front();
-    waitFor(job);
+    if (!waitFor(job))
+        return m_maker.noMemory(nullptr);
     const Result r = m_maker.writeFrame(m_file, *this, *job);
     inFlight.pop_front();
     recycle(job);
     return r;
 }
 
+bool MakePipeline::oldestDone() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return inFlight.front()->done || m_broken;
+}
+
+// Memory comes back as the workers go on: rows the reference and the bands
+// let go, plain chunks compressed, pieces written. Frames are written as
+// soon as they are done; otherwise the reading waits for the next buffer
+// given back or job done, not for the oldest frame, which may be a key frame
+// in a long compression while the workers free room behind it.
 MakePipeline::Result MakePipeline::bufferOf(ByteBuffer& out, size_t bytes) {
     for (;;) {
+        const size_t since = m_buffers.returns();
         if (m_buffers.take(bytes, out, inFlight.empty()))
             return OutputFileMaker::MAKE_OK;
-        const Result r = writeOldest();
-        if (r != OutputFileMaker::MAKE_OK)
-            return r;
+        if (oldestDone()) {
+            ++m_figures.budgetWrites;
+            const Result r = writeOldest();
+            if (r != OutputFileMaker::MAKE_OK)
+                return r;
+            continue;
+        }
+        ++m_figures.budgetWaits;
+        m_buffers.waitForReturn(since);
     }
 }
 
@@ -536,12 +633,7 @@ bool MakePipeline::build(MakeJob& job, std::vector<uint16_t>& list, std::vector<
     // The rows it compares against are ready: the workers take a band only
     // then, and with one thread they were read before.
     video::changedBlocks(job.reference.data(), rows, g, list, marked);
-    try {
-        m_buffers.take(video::deltaChunkSize(list.size(), g), job.plain, true);
-    } catch (const std::bad_alloc&) {
-        diag::print("no memory for the blocks of frame %u\n", job.frame);
-        return false;
-    }
+    m_buffers.take(video::deltaChunkSize(list.size(), g), job.plain, true);
     job.plainLength = video::deltaChunkInto(job.plain.data(), list, rows, g);
     job.holders.clear();
     job.reference.clear();
@@ -550,10 +642,19 @@ bool MakePipeline::build(MakeJob& job, std::vector<uint16_t>& list, std::vector<
 }
 
 MakePipeline::Result MakePipeline::keepWithinBudget() {
-    while (!inFlight.empty() && !m_buffers.withinBudget()) {
+    while (!inFlight.empty() && !m_buffers.withinBudget() && oldestDone()) {
+        ++m_figures.budgetWrites;
         const Result r = writeOldest();
         if (r != OutputFileMaker::MAKE_OK)
             return r;
     }
     return OutputFileMaker::MAKE_OK;
+}
+
+MakeFigures MakePipeline::figures() {
+    std::lock_guard<std::mutex> g(m_lock);
+    MakeFigures f = m_figures;
+    f.keyRowsReread = m_reread;
+    f.buffersMade = m_buffers.made();
+    return f;
 }

@@ -23,6 +23,7 @@
 #include "store/MakeTask.h"
 #include "store/OutputFileMaker.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,9 @@ class MakePipeline {
     MakePipeline(const MakePipeline&) = delete;
     MakePipeline& operator=(const MakePipeline&) = delete;
 
+    // Starts the workers, their state made here first; throws std::bad_alloc
+    // or std::system_error when one cannot be made or started (the ones
+    // started are joined by the destructor).
     void startWorkers();
 
     // A job for the frame, from the free ones.
@@ -53,7 +57,7 @@ class MakePipeline {
     void submit(MakeJob* job);
     // Writes the oldest frame in flight and frees its buffers.
     Result writeOldest();
-    // Writes older frames until the buffers held fit the budget again.
+    // Writes the older frames that are done while the buffers held pass the budget.
     Result keepWithinBudget();
 
     // The plain buffer of a job, writing older frames to free room.
@@ -75,6 +79,8 @@ class MakePipeline {
     void snapshot(MakeJob& job, size_t from, size_t n);
 
     MakeBuffers& buffers() { return m_buffers; }
+    // What the make has done so far, for the benchmarks.
+    MakeFigures figures();
 
     // Reading.
     FrameStore frames;
@@ -98,6 +104,14 @@ class MakePipeline {
     struct Gather;
     class Pieces;
     class ChunkInput;
+    // What a worker keeps from task to task.
+    struct Worker {
+        Deflater deflater;
+        ByteBuffer room;
+        std::vector<uint8_t> raw, slice;
+        std::vector<uint16_t> list;
+        std::vector<uint8_t> marked;
+    };
 
     // Bytes of the working frame file read at a time.
     static constexpr size_t READ_PIECE = 256 * 1024;
@@ -106,7 +120,13 @@ class MakePipeline {
     // Buffers of rows from this size on give their few rows up to a patch.
     static constexpr size_t PATCHED = 256 * 1024;
 
-    void workerLoop();
+    void workerLoop(Worker& w);
+    // The worker's tasks, each with the lock held on entry and on return;
+    // none lets an exception out: it fails the job instead.
+    void readTask(std::unique_lock<std::mutex>& g, Worker& w);
+    void gatherTask(std::unique_lock<std::mutex>& g, size_t at);
+    void buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t at);
+    void compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool key);
     Result patchReference();
     // Copies on a worker once the rows it copies are read (inline with one thread).
     void queueGather(std::unique_ptr<Gather> gather);
@@ -118,8 +138,10 @@ class MakePipeline {
     bool compress(MakeJob& job, Deflater& d, ByteBuffer& room, std::vector<uint8_t>& raw,
                   std::vector<uint8_t>& slice);
     void recycle(MakeJob* job);
-    void waitFor(MakeJob* job);
+    // False when the pipeline broke before the job was done.
+    bool waitFor(MakeJob* job);
     Result bufferOf(ByteBuffer& out, size_t bytes);
+    bool oldestDone();
     // Reads the job's rows from the working frame file and packs them into
     // its own rows (a key frame's bottom-up). Runs on a worker.
     bool readRows(MakeJob& job, std::vector<uint8_t>& raw);
@@ -155,5 +177,9 @@ class MakePipeline {
     MakeQueues m_queues;
     int m_keysCompressing = 0;
     bool m_stop = false;
+    bool m_broken = false; // a worker's queues found no memory
+    MakeFigures m_figures;
+    std::atomic<size_t> m_reread{0};
+    std::vector<std::unique_ptr<Worker>> m_workerState;
     std::vector<std::thread> m_workers;
 };

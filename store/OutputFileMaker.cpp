@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -213,6 +214,31 @@ bool OutputFileMaker::writeObjects(VlmFile& file, Deflater& deflater, uint32_t f
 OutputFileMaker::Result OutputFileMaker::make() {
     m_error.clear();
     m_missing.clear();
+    m_figures = MakeFigures();
+    // The pipeline, the file and the scratch are gone (threads joined,
+    // scratch removed) by the time a handler runs.
+    try {
+        return makeScratch();
+    } catch (const std::bad_alloc&) {
+        return noMemory(nullptr);
+    } catch (const std::system_error& e) {
+        return noMemory(e.what());
+    }
+}
+
+OutputFileMaker::Result OutputFileMaker::noMemory(const char* what) {
+    try {
+        if (what)
+            return fail(MAKE_NO_MEMORY, "make: a thread cannot be started",
+                        std::string("cannot start a thread for the make: ") + what);
+        return fail(MAKE_NO_MEMORY, "make: no memory", "not enough memory to make " + m_in.outputPath);
+    } catch (const std::bad_alloc&) {
+        diag::print("make: no memory\n");
+        return MAKE_NO_MEMORY;
+    }
+}
+
+OutputFileMaker::Result OutputFileMaker::makeScratch() {
     if (!m_in.project || m_in.project->m_vEditInfo.size() < m_in.project->m_dwFrameCount ||
         m_in.project->m_vPlayBackFrameInfo.size() < m_in.project->m_dwFrameCount)
         return fail(MAKE_DAT_UNREADABLE, "make: the frame tables do not match the frame count");
@@ -354,6 +380,8 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
     if (i == 0 && pp.background != 0 && !m_in.project->m_vEditInfo.empty())
         writeResource(file, pp.background, true);
     writeResources(file, i, true);
+    if (job.failure == MAKE_NO_MEMORY)
+        return noMemory(nullptr);
     if (job.failure != MAKE_OK)
         return fail(job.failure, job.message, job.cause);
 
@@ -516,5 +544,6 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         if (r != MAKE_OK)
             return r;
     }
+    m_figures = pp.figures();
     return MAKE_OK;
 }

@@ -56,6 +56,17 @@ struct MakeInput {
     int threads = 0;
 };
 
+// Counts of what a make did, which do not depend on the machine's load: for
+// the benchmarks.
+struct MakeFigures {
+    size_t writerWaits = 0;   // the writing waited for a frame still being made
+    size_t budgetWrites = 0;  // frames written to free buffers within the budget
+    size_t budgetWaits = 0;   // the reading waited for buffers to come back
+    size_t keysAtOnce = 0;    // key frames compressed at once, at most
+    size_t keyRowsReread = 0; // slices of key frames' rows read again from the working frame file
+    size_t buffersMade = 0;   // buffers the pool made (fresh memory)
+};
+
 class OutputFileMaker {
   public:
     enum Result {
@@ -66,6 +77,7 @@ class OutputFileMaker {
         MAKE_OBJECT_WRITE = 4,     // an object chunk cannot be written
         MAKE_WRITE_FAILED = 5,     // a video, audio or format block cannot be written, or coding failed
         MAKE_CLOSE_FAILED = 6,     // the file could not be completed
+        MAKE_NO_MEMORY = 7,        // no memory for the make, or a thread of it could not be started
     };
 
     OutputFileMaker(MakeInput input, MakeServices& services);
@@ -76,7 +88,10 @@ class OutputFileMaker {
     // (or of an older one at that path) changes. Frames are read, rebuilt and
     // written in order on the calling thread, which makes every call to the
     // services; only their compression runs on worker threads, and the file
-    // is the same byte for byte for any number of them.
+    // is the same byte for byte for any number of them. No memory
+    // (std::bad_alloc) or a thread that cannot be started (std::system_error),
+    // on any of its threads, ends it as MAKE_NO_MEMORY with the cause in
+    // error(), its threads joined and its scratch removed; neither escapes.
     Result make();
 
     // Resources the media library could not give; reported, not fatal.
@@ -84,6 +99,8 @@ class OutputFileMaker {
     // Why the make failed, on one line: what failed, which file and the
     // system's error text where there is one.
     const std::string& error() const { return m_error; }
+    // What the last make did.
+    const MakeFigures& figures() const { return m_figures; }
 
     // The format record of a frame: a bitmap information header and, at 8
     // bits, the palette. Empty when the palette index is not one of the list.
@@ -124,6 +141,11 @@ class OutputFileMaker {
     Result fail(Result r, const std::string& message, const std::string& cause = {});
     std::string workingCause(const std::string& detail) const;
     Result run(VlmFile& file);
+    // make() without its guard against scarce memory.
+    Result makeScratch();
+    // The failed make of a std::bad_alloc or std::system_error; allocates
+    // nothing when there is no memory even for its message.
+    Result noMemory(const char* what);
     void writeResources(VlmFile& file, uint32_t frame, bool data);
     void writeResource(VlmFile& file, uint32_t id, bool data);
     uint32_t cursorImageOf(uint32_t frame) const;
@@ -134,4 +156,5 @@ class OutputFileMaker {
     MakeServices& m_services;
     std::vector<uint32_t> m_missing;
     std::string m_error;
+    MakeFigures m_figures;
 };

@@ -26,7 +26,7 @@ TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
 
 // Buffers are taken within the budget until it is spent by buffers in use;
 // only a take that must not wait passes it. The pool never holds more than
-// it states, spare buffers included.
+// it states.
 TEST(MakeBuffers, HoldsNoMoreThanTheBudget) {
     struct Case {
         int threads;
@@ -37,7 +37,7 @@ TEST(MakeBuffers, HoldsNoMoreThanTheBudget) {
         SCOPED_TRACE(testing::Message()
                      << c.threads << " threads, chunk " << c.chunk << ", taking " << c.need);
         MakeBuffers pool(MakeBuffers::budgetOf(c.threads, c.chunk));
-        const size_t each = MakeBuffers::classOf(c.need);
+        const size_t each = MakeBuffers::spanOf(c.need);
         ASSERT_GE(each, c.need);
         std::vector<ByteBuffer> taken;
         for (;;) {
@@ -50,100 +50,95 @@ TEST(MakeBuffers, HoldsNoMoreThanTheBudget) {
         }
         EXPECT_EQ(taken.size(), pool.budget() / each);
         EXPECT_EQ(pool.held(), taken.size() * each);
-        // One that must not wait passes the budget; then the pool is over it
-        // until that buffer is given back and freed.
+        EXPECT_EQ(pool.made(), 0u);
+        // One that must not wait passes the budget, in fresh memory; then
+        // the pool is over it until that buffer is given back.
         ByteBuffer extra;
         ASSERT_TRUE(pool.take(c.need, extra, true));
+        EXPECT_EQ(pool.made(), 1u);
         EXPECT_GT(pool.held(), pool.budget());
         EXPECT_FALSE(pool.withinBudget());
         pool.giveBack(extra);
         EXPECT_TRUE(pool.withinBudget());
         EXPECT_LE(pool.held(), pool.budget());
-        // A buffer given back is taken again, not made anew.
-        const size_t made = pool.made();
+        // Bytes given back are taken again, not made anew.
+        const uint8_t* was = taken.back().data();
         pool.giveBack(taken.back());
         taken.pop_back();
         ByteBuffer again;
         ASSERT_TRUE(pool.take(c.need, again));
-        EXPECT_EQ(pool.made(), made);
+        EXPECT_EQ(again.data(), was);
+        EXPECT_EQ(pool.made(), 1u);
         EXPECT_LE(pool.held(), pool.budget());
+        EXPECT_LE(pool.touched(), pool.budget());
     }
 }
 
-// What a take finds among the spare buffers: one of its size class or up to
-// twice it is reused (its memory stays mapped and touched), a smaller or a
-// much larger one is not; spare buffers are freed, the smallest first, only
-// when a new one would pass the budget.
-TEST(MakeBuffers, ReusesSpareBuffersOfItsClass) {
+// Where a take lands in the pool's stretch after buffers were given back: a
+// large one at the start of the smallest free run that holds it, the lowest
+// of those; a small one at the end of the highest run that holds it; runs
+// given back side by side join. A take that finds no run of its size waits (false), or,
+// when it must not wait, has fresh memory of its own.
+TEST(MakeBuffers, TakesTheBestFreeRun) {
+    const size_t M = 1 << 20;
     struct Case {
         const char* name;
-        std::vector<size_t> spare;
-        size_t budget, need;
-        bool reused;
-        size_t spareAfter; // bytes of spare buffers after the take
-        bool always = false;
+        std::vector<size_t> sizes;    // taken one after the other from an empty pool
+        std::vector<size_t> returned; // then these of them given back
+        size_t need;
+        bool always;
+        long at; // where the take lands: the offset of the run, -1 for fresh memory, -2 for a wait
     };
-    const size_t M = 1 << 20;
     const Case cases[] = {
-        {"the same size", {KEY_1080}, 64 * M, KEY_1080, true, 0},
-        {"a little larger, same class", {KEY_1080}, 64 * M, KEY_1080 + 20000, true, 0},
-        {"a band after a key frame", {KEY_1080}, 64 * M, 4 * M, true, 0},
-        {"a small chunk leaves a large buffer",
-         {KEY_1080},
-         64 * M,
-         100000,
+        {"into the one run given back", {2 * M, 2 * M, 2 * M}, {1}, 2 * M, false, long(2 * M)},
+        {"the smaller of two runs that hold it", {3 * M, M, 2 * M, M}, {0, 2}, 2 * M, false, long(4 * M)},
+        {"neighbours given back join", {M, M, M, M}, {1, 2}, 2 * M, false, long(M)},
+        {"the rest of the stretch", {M}, {}, 2 * M, false, long(M)},
+        {"a small one at the end of the highest run",
+         {M, M, M},
+         {0},
+         64 * 1024,
          false,
-         MakeBuffers::classOf(KEY_1080)},
-        {"at the budget a larger one is reused", {KEY_1080}, 6 * M + 100000, 100000, true, 0},
-        {"a take that must not wait frees a larger one instead",
-         {KEY_1080},
-         6 * M + 100000,
-         100000,
+         long(8 * M - 64 * 1024)},
+        {"a small one in a run given back at the top",
+         {M, M, 6 * M},
+         {1},
+         64 * 1024,
          false,
-         0,
-         true},
-        {"too small to reuse", {2 * M}, 64 * M, 3 * M, false, 2 * M},
-        {"the best fit of several", {8 * M, 3 * M, M}, 64 * M, 2900000, true, 9 * M},
-        {"small ones freed to make room", {M, 2 * M}, 7 * M, 6 * M, false, 0},
-        {"only as many freed as needed", {M, 2 * M}, 8 * M, 6 * M, false, 2 * M},
+         long(2 * M - 64 * 1024)},
+        {"no run of its size: waits", {3 * M, M, 3 * M, M}, {1, 3}, 2 * M, false, -2},
+        {"no run of its size, must not wait: fresh", {3 * M, M, 3 * M, M}, {1, 3}, 2 * M, true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeBuffers pool(c.budget);
-        std::vector<const uint8_t*> spareData;
-        for (size_t s : c.spare) {
-            ByteBuffer b;
-            ASSERT_TRUE(pool.take(s, b));
-            spareData.push_back(b.data());
-            pool.giveBack(b);
-        }
-        const size_t made = pool.made();
+        MakeBuffers pool(8 * M);
+        std::vector<ByteBuffer> taken(c.sizes.size());
+        for (size_t k = 0; k < c.sizes.size(); ++k)
+            ASSERT_TRUE(pool.take(c.sizes[k], taken[k]));
+        const uint8_t* base = taken[0].data();
+        for (size_t k : c.returned)
+            pool.giveBack(taken[k]);
         ByteBuffer b;
-        ASSERT_TRUE(pool.take(c.need, b, c.always));
-        EXPECT_GE(b.capacity(), c.need);
-        EXPECT_EQ(pool.made() == made, c.reused);
-        bool old = false;
-        for (const uint8_t* p : spareData)
-            old = old || p == b.data();
-        if (c.reused) {
-            EXPECT_TRUE(old);
+        const bool took = pool.take(c.need, b, c.always);
+        EXPECT_EQ(took, c.at != -2);
+        if (c.at >= 0) {
+            EXPECT_EQ(b.data() - base, c.at);
+        } else if (c.at == -1) {
+            EXPECT_TRUE(b.data() < base || b.data() >= base + 8 * M);
+            EXPECT_EQ(pool.made(), 1u);
         }
-        EXPECT_EQ(pool.spare(), c.spareAfter);
-        EXPECT_LE(pool.held(), c.budget);
     }
 }
 
-// Sizes round up to the next eighth of their power of two, from 64 KiB on.
-TEST(MakeBuffers, SizeClasses) {
-    const size_t K = 1024;
+// Sizes round up to 4 KiB steps.
+TEST(MakeBuffers, Spans) {
     struct Case {
-        size_t need, cls;
+        size_t need, span;
     };
-    for (const Case c : {Case{0, 64 * K}, Case{1, 64 * K}, Case{64 * K, 64 * K}, Case{64 * K + 1, 72 * K},
-                         Case{127 * K, 128 * K}, Case{128 * K, 128 * K}, Case{KEY_1080, 6 * 1024 * K},
-                         Case{6 * 1024 * K + 1, 6656 * K}}) {
+    for (const Case c :
+         {Case{0, 4096}, Case{1, 4096}, Case{4096, 4096}, Case{4097, 8192}, Case{KEY_1080, 6221824}}) {
         SCOPED_TRACE(c.need);
-        EXPECT_EQ(MakeBuffers::classOf(c.need), c.cls);
+        EXPECT_EQ(MakeBuffers::spanOf(c.need), c.span);
     }
 }
 
