@@ -674,6 +674,29 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
     return 0;
 }
 
+// Same path, kind and sizes: what WriteFromVLMKeepingId would store.
+bool ResourceStore::sameKind(const ResourceChildNode& stored, const ResourceChildNode& node) {
+    const uint8_t kind = ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW |
+                         ResourceChildNode::FLAG_DEFAULT_ICON;
+    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
+    return stored.fullPath == node.fullPath && (stored.flags & kind) == (node.flags & kind) &&
+           stored.storedSize == (hasBytes ? node.storedSize : 0) &&
+           (!hasBytes || stored.fileSize == node.fileSize);
+}
+
+uint32_t ResourceStore::sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const {
+    std::vector<uint8_t> bytes;
+    for (const ResourceChildNode& c : copies) {
+        if (c.storedSize == 0)
+            return c.resourceId;
+        bytes.resize(c.storedSize);
+        if (readStored(c.dataOffset, bytes.data(), bytes.size()) &&
+            std::memcmp(bytes.data(), data, bytes.size()) == 0)
+            return c.resourceId;
+    }
+    return 0;
+}
+
 bool ResourceStore::WriteFromVLM(const ResourceChildNode& node, const uint8_t* data, size_t length) {
     uint32_t kept = 0;
     return WriteFromVLMKeepingId(node, data, length, kept);
@@ -698,11 +721,16 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     std::vector<uint32_t> ids;
     bool present = false;
     bool idTaken = false;
+    // Nodes of the same path, kind and sizes under other identifiers: an
+    // earlier import's renumbered copy, reused when its bytes are the same.
+    std::vector<ResourceChildNode> copies;
     if (!walk([&](const ResourceChildNode& n, uint64_t) {
             ids.push_back(n.resourceId);
             if (n.resourceId == node.resourceId) {
                 idTaken = true;
                 present = present || n.fullPath == node.fullPath;
+            } else if (sameKind(n, node)) {
+                copies.push_back(n);
             }
             return true;
         })) {
@@ -732,8 +760,15 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     }
 
     if (idTaken) {
-        // Another resource holds this identifier here: the import's one gets
-        // a new one, which its records must then use.
+        // Another resource holds this identifier here. A copy an earlier
+        // import of the same file left keeps serving it, so opening a file
+        // again adds nothing; otherwise the import's one gets a new
+        // identifier, which its records must then use.
+        const uint32_t copy = sameBytesAs(copies, data);
+        if (copy != 0) {
+            keptId = copy;
+            return false;
+        }
         const uint32_t fresh =
             ResourceIds::FindTheResourceID(ResourceIds::extensionOf(decodePath(node.fullPath)), ids);
         if (fresh == 0) {

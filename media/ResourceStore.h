@@ -161,6 +161,12 @@ class ResourceStore : public MediaLibraryInterface {
     bool makeStore();
     bool appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset);
     bool readStored(uint64_t offset, uint8_t* buffer, size_t size) const;
+    // True when a stored node has the path, kind and sizes an imported node
+    // would be stored with.
+    static bool sameKind(const ResourceChildNode& stored, const ResourceChildNode& node);
+    // The identifier of the first of the copies whose stored bytes are the
+    // data's (as many as each copy stores); 0 when none is.
+    uint32_t sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const;
     void report(int message) const;
 
     std::string m_storePath;

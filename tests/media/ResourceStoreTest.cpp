@@ -493,6 +493,71 @@ TEST_F(ResourceStoreFile, ResourcesFromAnOutputFile) {
     EXPECT_FALSE(store->WriteFromVLM(vlmNode(local, gifPath, ResourceChildNode::FLAG_RAW, 5, 5), raw, 5));
 }
 
+// A file whose resources clash with the store's identifiers, opened again
+// and again: its first open adds one renumbered copy of each, later opens
+// reuse those copies and add no row, so the store (walked by every lookup
+// and every later import) does not grow with the opens. A copy is reused
+// only for the same path, kind and bytes.
+TEST_F(ResourceStoreFile, ReopeningAFileWhoseIdentifiersClashAddsNoRows) {
+    auto store = open(2);
+    const uint32_t gif = store->importFile(QString::fromStdString(source("a.gif", "GIF-a")));
+    const uint32_t bmp = store->importFile(QString::fromStdString(source("b.bmp", "BM-b")));
+    const uint32_t wav = store->importFile(QString::fromStdString(source("c.wav", "RIFF")));
+    ASSERT_NE(gif, 0u);
+    ASSERT_NE(bmp, 0u);
+    ASSERT_NE(wav, 0u);
+    const std::string image(3000, 'p');
+    std::vector<uint8_t> packed(compressBound(image.size()));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    packed.resize(packedSize);
+    const std::vector<uint8_t> raw = {'G', 'I', 'F', '-', 'x'};
+    std::vector<uint8_t> otherRaw = raw;
+    otherRaw.back() = 'y';
+
+    struct Row {
+        const char* name;
+        ResourceChildNode node;
+        std::vector<uint8_t> data;
+    };
+    const Row rows[] = {
+        {"raw", vlmNode(gif, "/project/pic.gif", ResourceChildNode::FLAG_RAW, 5, 5), raw},
+        {"compressed",
+         vlmNode(bmp, "/project/pic.bmp", ResourceChildNode::FLAG_COMPRESSED, uint32_t(packed.size()),
+                 uint32_t(image.size())),
+         packed},
+        {"path only", vlmNode(wav, "/project/voice.wav", 0, 0, 0), {}},
+        {"same path, other bytes", vlmNode(gif, "/project/pic.gif", ResourceChildNode::FLAG_RAW, 5, 5),
+         otherRaw},
+    };
+    constexpr int opens = 20;
+    const size_t before = store->nodes().size();
+    std::vector<uint32_t> firstIds;
+    for (int open = 0; open < opens; ++open) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", open " + std::to_string(open + 1));
+            uint32_t kept = 0;
+            const bool added = store->WriteFromVLMKeepingId(row.node, row.data.data(), row.data.size(), kept);
+            EXPECT_EQ(added, open == 0);
+            EXPECT_NE(kept, 0u);
+            EXPECT_NE(kept, row.node.resourceId); // the store's own resource keeps its identifier
+            if (open == 0)
+                firstIds.push_back(kept);
+            else
+                EXPECT_EQ(kept, firstIds[size_t(&row - rows)]);
+            const auto stored = store->FindTheChildNodeFromID(kept);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->fullPath, row.node.fullPath);
+            std::vector<uint8_t> back(row.data.size());
+            EXPECT_EQ(store->Read(*stored, back.data(), back.size()), row.data.size());
+            EXPECT_EQ(back, row.data);
+        }
+    }
+    EXPECT_EQ(std::set<uint32_t>(firstIds.begin(), firstIds.end()).size(), std::size(rows));
+    EXPECT_EQ(store->nodes().size(), before + std::size(rows));
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ResourceStoreFile, LookupsAndTheirMessages) {
     auto store = open(2);
     const std::string path = source("Pic.gif", "GIF");
