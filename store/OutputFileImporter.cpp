@@ -329,10 +329,12 @@ void OutputFileImporter::importAll() {
     limitFramesToPlaybackRecords(file);
     if (!openFile(file))
         return;
-    importResources(file);
+    // The media library gets a file's resources only once the file is
+    // known to fit this screen and hold its playback data.
     std::vector<uint8_t> additional;
     if (!fitsTheScreen(file) || !readAdditional(file, additional))
         return;
+    importResources(file);
     if (file.vlmGlobalObjectSize() == 0)
         diag::print("no global objects\n");
     if (importIntoScratches(file, additional))
