@@ -558,6 +558,41 @@ TEST_F(ResourceStoreFile, ReopeningAFileWhoseIdentifiersClashAddsNoRows) {
     EXPECT_TRUE(messages.empty());
 }
 
+// An output file of many resources whose identifier the store holds: each
+// is renumbered, as one walk over the store would number them, while the
+// store is read about once for them all rather than once per resource. A
+// change made to the store meanwhile by another instance is seen.
+TEST_F(ResourceStoreFile, ManyClashingResourcesAreNumberedInOneWalk) {
+    auto store = open(2);
+    const uint32_t wav = store->importFile(QString::fromStdString(source("held.wav", "RIFF")));
+    ASSERT_EQ(wav, 0x03010001u);
+    constexpr uint32_t count = 2000;
+    const uint64_t readBefore = store->nodesRead();
+    std::set<uint32_t> kept;
+    for (uint32_t n = 0; n < count; ++n) {
+        uint32_t id = 0;
+        ASSERT_TRUE(store->WriteFromVLMKeepingId(
+            vlmNode(wav, "/sounds/" + std::to_string(n) + ".wav", 0, 0, 0), nullptr, 0, id));
+        ASSERT_EQ(id, wav + 1 + n);
+        kept.insert(id);
+        if (n == count / 2) {
+            // Another instance takes the next number meanwhile.
+            auto other = open(2);
+            ASSERT_EQ(other->importFile(QString::fromStdString(source("other.wav", "RIFF"))), wav + 2 + n);
+            ++n;
+            kept.insert(wav + 1 + n);
+        }
+    }
+    const uint64_t read = store->nodesRead() - readBefore;
+    const uint64_t rows = store->nodes().size();
+    EXPECT_EQ(rows, 2u + 1u + count);
+    EXPECT_EQ(kept.size(), count); // the other instance's number among them
+    // Two walks for the resources (the second after the other instance's
+    // import), against count / 2 times the store's rows walked one by one.
+    EXPECT_LE(read, 2 * rows);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ResourceStoreFile, LookupsAndTheirMessages) {
     auto store = open(2);
     const std::string path = source("Pic.gif", "GIF");
