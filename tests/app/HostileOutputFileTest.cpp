@@ -87,8 +87,8 @@ TEST_F(HostileOutputFile, OneIndexRecordForMillionsOfFramesIsRefusedWithinASmall
 }
 
 // A file captured on no screen (its left edge at -1) that holds `count`
-// resource records, each naming its own path under one identifier and all
-// pointing at one packed image.
+// resource records as a made file holds them: each its own identifier, path
+// and packed image.
 std::string offScreenFileWithResources(uint32_t count) {
     std::string b = wellFormedOutputFile(true);
     if (b.empty())
@@ -106,17 +106,18 @@ std::string offScreenFileWithResources(uint32_t count) {
     for (uint32_t n = 0; n < count; ++n) {
         ResourceChildNode node;
         node.nodeSize = uint32_t(VlmResourceRecord::SIZE);
-        node.resourceId = 0x01010001;
+        node.resourceId = 0x01010001 + n;
         node.fullPath = "/elsewhere/picture" + std::to_string(n) + ".bmp";
         node.fileName = node.fullPath.substr(node.fullPath.rfind('/') + 1);
-        node.dataOffset = dataAt;
+        node.dataOffset = dataAt + n * uint32_t(packedSize);
         node.storedSize = uint32_t(packedSize);
         node.fileSize = uint32_t(image.size());
         node.flags = ResourceChildNode::FLAG_COMPRESSED;
         const auto bytes = node.toBytes();
         b.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    b.append(reinterpret_cast<const char*>(packed.data()), packedSize);
+    for (uint32_t n = 0; n < count; ++n)
+        b.append(reinterpret_cast<const char*>(packed.data()), packedSize);
     put32(VLMHeader::RESOURCE_COUNT, count);
     put32(VLMHeader::FIRST_RESOURCE_OFFSET, recordsAt);
     put32(VLMHeader::RESOURCE_RECORD_SIZE, uint32_t(VlmResourceRecord::SIZE));
