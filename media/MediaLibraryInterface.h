@@ -37,8 +37,9 @@ class MediaLibraryInterface {
     // WriteFromVLM telling the import under which identifier the resource is now
     // held: the record's own, a new one when the store already holds that
     // identifier under another path (the import then rewrites the identifier
-    // in its records), or 0 when the record was refused (its uses then name
-    // no resource). True when added.
+    // in its records) unless an earlier import left a copy of the same path
+    // and bytes under another one (that one, nothing added), or 0 when the
+    // record was refused (its uses then name no resource). True when added.
     virtual bool WriteFromVLMKeepingId(const ResourceChildNode& node, const uint8_t* data, size_t length,
                                        uint32_t& keptId) {
         const bool added = WriteFromVLM(node, data, length);

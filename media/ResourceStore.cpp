@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -328,6 +330,7 @@ bool ResourceStore::walk(const Visit& visit) const {
     while (at + NODE_SIZE <= length) {
         if (!readAt(in.get(), at, bytes, NODE_SIZE))
             break;
+        ++m_nodesRead;
         const uint64_t stored = rec::readLe32(bytes + ResourceChildNode::STORED_SIZE);
         if (at + NODE_SIZE + stored > length)
             break; // stored bytes past the end: the walk ends here
@@ -674,6 +677,107 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
     return 0;
 }
 
+struct ResourceStore::ImportIndex {
+    // The store file as walked, or as last appended to by the index.
+    struct Signature {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t length = -1;
+        timespec changed{};
+        bool operator==(const Signature& o) const {
+            return device == o.device && inode == o.inode && length == o.length &&
+                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+        }
+    };
+    Signature signature;
+    std::vector<ResourceChildNode> nodes;
+    std::unordered_map<uint32_t, std::vector<size_t>> byId;
+    std::unordered_map<std::string, std::vector<size_t>> byPath;
+    // Per category and kind: the highest running number held, and the
+    // lowest that may be free (numbers are only taken while the index lives).
+    std::unordered_map<uint32_t, uint32_t> highest, lowestFree;
+    std::unordered_set<uint32_t> held;
+
+    static bool signatureOf(const std::string& path, Signature& s) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        s.device = st.st_dev;
+        s.inode = st.st_ino;
+        s.length = st.st_size;
+        s.changed = st.st_mtim;
+        return true;
+    }
+
+    void add(const ResourceChildNode& n) {
+        const size_t k = nodes.size();
+        nodes.push_back(n);
+        byId[n.resourceId].push_back(k);
+        byPath[n.fullPath].push_back(k);
+        held.insert(n.resourceId);
+        uint32_t& h = highest[ResourceIds::base(n.resourceId)];
+        h = std::max(h, ResourceIds::runningNumber(n.resourceId));
+    }
+
+    // As ResourceIds::FindTheResourceID over the indexed identifiers.
+    uint32_t freshId(const QString& extension) {
+        const uint32_t b = ResourceIds::allocationBase(extension);
+        if (b == ResourceIds::NONE)
+            return ResourceIds::NONE;
+        const uint32_t h = highest[b];
+        if (h < ResourceIds::MAX_RUNNING_NUMBER)
+            return b | (h + 1);
+        uint32_t& n = lowestFree[b];
+        for (n = std::max(n, 1u); n <= ResourceIds::MAX_RUNNING_NUMBER; ++n)
+            if (!held.count(b | n))
+                return b | n;
+        return ResourceIds::NONE;
+    }
+};
+
+ResourceStore::~ResourceStore() = default;
+
+ResourceStore::ImportIndex* ResourceStore::importIndex() {
+    ImportIndex::Signature now;
+    if (m_importIndex && ImportIndex::signatureOf(m_storePath, now) && now == m_importIndex->signature)
+        return m_importIndex.get();
+    auto index = std::make_unique<ImportIndex>();
+    // Signed before the walk: a write meanwhile makes the next use walk again.
+    if (!ImportIndex::signatureOf(m_storePath, index->signature) ||
+        !walk([&](const ResourceChildNode& n, uint64_t) {
+            index->add(n);
+            return true;
+        })) {
+        m_importIndex.reset();
+        return nullptr;
+    }
+    m_importIndex = std::move(index);
+    return m_importIndex.get();
+}
+
+// Same path, kind and sizes: what WriteFromVLMKeepingId would store.
+bool ResourceStore::sameKind(const ResourceChildNode& stored, const ResourceChildNode& node) {
+    const uint8_t kind = ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW |
+                         ResourceChildNode::FLAG_DEFAULT_ICON;
+    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
+    return stored.fullPath == node.fullPath && (stored.flags & kind) == (node.flags & kind) &&
+           stored.storedSize == (hasBytes ? node.storedSize : 0) &&
+           (!hasBytes || stored.fileSize == node.fileSize);
+}
+
+uint32_t ResourceStore::sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const {
+    std::vector<uint8_t> bytes;
+    for (const ResourceChildNode& c : copies) {
+        if (c.storedSize == 0)
+            return c.resourceId;
+        bytes.resize(c.storedSize);
+        if (readStored(c.dataOffset, bytes.data(), bytes.size()) &&
+            std::memcmp(bytes.data(), data, bytes.size()) == 0)
+            return c.resourceId;
+    }
+    return 0;
+}
+
 bool ResourceStore::WriteFromVLM(const ResourceChildNode& node, const uint8_t* data, size_t length) {
     uint32_t kept = 0;
     return WriteFromVLMKeepingId(node, data, length, kept);
@@ -695,20 +799,25 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     if (!ensureStore())
         return false;
 
-    std::vector<uint32_t> ids;
-    bool present = false;
-    bool idTaken = false;
-    if (!walk([&](const ResourceChildNode& n, uint64_t) {
-            ids.push_back(n.resourceId);
-            if (n.resourceId == node.resourceId) {
-                idTaken = true;
-                present = present || n.fullPath == node.fullPath;
-            }
-            return true;
-        })) {
+    ImportIndex* index = importIndex();
+    if (!index) {
         report(MSG_CANNOT_OPEN);
         return false;
     }
+    bool present = false;
+    const auto sameId = index->byId.find(node.resourceId);
+    const bool idTaken = sameId != index->byId.end();
+    if (idTaken)
+        for (size_t k : sameId->second)
+            present = present || index->nodes[k].fullPath == node.fullPath;
+    // Nodes of the same path, kind and sizes under other identifiers: an
+    // earlier import's renumbered copy, reused when its bytes are the same.
+    std::vector<ResourceChildNode> copies;
+    const auto samePath = index->byPath.find(node.fullPath);
+    if (samePath != index->byPath.end())
+        for (size_t k : samePath->second)
+            if (index->nodes[k].resourceId != node.resourceId && sameKind(index->nodes[k], node))
+                copies.push_back(index->nodes[k]);
     if (present) {
         keptId = node.resourceId;
         return false;
@@ -732,10 +841,16 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     }
 
     if (idTaken) {
-        // Another resource holds this identifier here: the import's one gets
-        // a new one, which its records must then use.
-        const uint32_t fresh =
-            ResourceIds::FindTheResourceID(ResourceIds::extensionOf(decodePath(node.fullPath)), ids);
+        // Another resource holds this identifier here. A copy an earlier
+        // import of the same file left keeps serving it, so opening a file
+        // again adds nothing; otherwise the import's one gets a new
+        // identifier, which its records must then use.
+        const uint32_t copy = sameBytesAs(copies, data);
+        if (copy != 0) {
+            keptId = copy;
+            return false;
+        }
+        const uint32_t fresh = index->freshId(ResourceIds::extensionOf(decodePath(node.fullPath)));
         if (fresh == 0) {
             diag::print("resource store: no identifier for imported resource %s, not added\n",
                         node.fullPath.c_str());
@@ -745,9 +860,25 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
                     node.fullPath.c_str(), fresh);
         node.resourceId = fresh;
     }
+    const off_t before = index->signature.length;
     if (!AddNewItem(node, data))
         return false;
     keptId = node.resourceId;
+    // The index follows its own append; any other change to the file makes
+    // the next import walk it again.
+    ImportIndex::Signature after;
+    const uint64_t stored = (node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW))
+                                ? node.storedSize
+                                : 0;
+    if (ImportIndex::signatureOf(m_storePath, after) && after.inode == index->signature.inode &&
+        uint64_t(after.length) == uint64_t(before) + NODE_SIZE + stored) {
+        node.storedSize = uint32_t(stored);
+        node.dataOffset = stored > 0 ? uint32_t(uint64_t(before) + NODE_SIZE) : 0;
+        index->add(node);
+        index->signature = after;
+    } else {
+        m_importIndex.reset();
+    }
     return true;
 }
 

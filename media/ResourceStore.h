@@ -1,7 +1,8 @@
 // The resource store file VELMORA.RSE: a 60-byte header, then one 332-byte
 // ResourceChildNode per resource followed by its stored bytes, in the order
 // added; no count and no index. Every operation opens the file, walks it from
-// the start and closes it again; nothing is kept in memory. New stores get the
+// the start and closes it again; nothing is kept in memory but the index the
+// resources of an output file share while the file is unchanged. New stores get the
 // default icons of the default-icon file RESOURCES.RSE.
 //
 // The store trusts nothing it reads: texts are cut at their fields, a node
@@ -19,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,6 +74,9 @@ class ResourceStore : public MediaLibraryInterface {
     // standard error when there is none).
     ResourceStore(std::string storePath, std::string defaultIconPath, MessageHandler onMessage = {},
                   StatusHandler onStatus = {}, ResourceUseTable& uses = ResourceUseTable::instance());
+    ~ResourceStore() override;
+    ResourceStore(const ResourceStore&) = delete;
+    ResourceStore& operator=(const ResourceStore&) = delete;
 
     const std::string& storePath() const { return m_storePath; }
     const std::string& scratchPath() const { return m_scratchPath; }
@@ -87,6 +92,8 @@ class ResourceStore : public MediaLibraryInterface {
     bool ensureStore();
     // Number of default icons the last made store received.
     int defaultIconsWritten() const { return m_iconsWritten; }
+    // Nodes read from the store file by walks so far (a figure for tests).
+    uint64_t nodesRead() const { return m_nodesRead; }
     // Removes every node with the identifier and its stored bytes, through the
     // scratch copy renamed over the store; on failure the store is unchanged.
     bool DeleteItemFromListView(unsigned long id);
@@ -161,6 +168,21 @@ class ResourceStore : public MediaLibraryInterface {
     bool makeStore();
     bool appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset);
     bool readStored(uint64_t offset, uint8_t* buffer, size_t size) const;
+    // True when a stored node has the path, kind and sizes an imported node
+    // would be stored with.
+    static bool sameKind(const ResourceChildNode& stored, const ResourceChildNode& node);
+    // The identifier of the first of the copies whose stored bytes are the
+    // data's (as many as each copy stores); 0 when none is.
+    uint32_t sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const;
+
+    // The store's nodes by identifier and path, for the resources of an
+    // output file: one walk serves them all while the store file is the one
+    // walked (same file, length and change time), so an import's work grows
+    // with its resources plus the store, not their product. Null when the
+    // store cannot be opened.
+    struct ImportIndex;
+    ImportIndex* importIndex();
+    std::unique_ptr<ImportIndex> m_importIndex;
     void report(int message) const;
 
     std::string m_storePath;
@@ -170,4 +192,5 @@ class ResourceStore : public MediaLibraryInterface {
     StatusHandler m_onStatus;
     ResourceUseTable& m_uses;
     int m_iconsWritten = 0;
+    mutable uint64_t m_nodesRead = 0;
 };

@@ -285,6 +285,27 @@ uint32_t OutputFileImporter::frameSharingAChunk(const VlmFile& file, uint32_t ty
     return 0;
 }
 
+bool OutputFileImporter::resourcesApart(const VlmFile& file) {
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    std::vector<uint32_t> ids;
+    for (uint32_t n = 0; n < file.ScapResourceCount(); ++n) {
+        VlmResourceRecord r;
+        if (file.ScapResourceRead(r, n) != 0)
+            continue;
+        ids.push_back(r.resourceId());
+        if (r.dataLength() != 0)
+            ranges.emplace_back(r.dataOffset(), uint64_t(r.dataOffset()) + r.dataLength());
+    }
+    std::sort(ids.begin(), ids.end());
+    if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
+        return false;
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t k = 1; k < ranges.size(); ++k)
+        if (ranges[k].first < ranges[k - 1].second)
+            return false;
+    return true;
+}
+
 void OutputFileImporter::limitFramesToPlaybackRecords(VlmFile& file) {
     file.limitReadFramesToAdditionalRecords(ADDITIONAL_HEAD, SPlayBackFrameInfo::SIZE);
 }
@@ -329,10 +350,12 @@ void OutputFileImporter::importAll() {
     limitFramesToPlaybackRecords(file);
     if (!openFile(file))
         return;
-    importResources(file);
+    // The media library gets a file's resources only once the file is
+    // known to fit this screen and hold its playback data.
     std::vector<uint8_t> additional;
     if (!fitsTheScreen(file) || !readAdditional(file, additional))
         return;
+    importResources(file);
     if (file.vlmGlobalObjectSize() == 0)
         diag::print("no global objects\n");
     if (importIntoScratches(file, additional))
@@ -374,6 +397,13 @@ bool OutputFileImporter::openFile(VlmFile& file) {
             fail(IMPORT_READ, k.message, frameCause(shared, k.what));
             return false;
         }
+    }
+    // Nor a resource's bytes or identifier twice: each record would hand
+    // the media library the same bytes again.
+    if (!resourcesApart(file)) {
+        fail(IMPORT_READ, "import: two resources share their bytes",
+             m_vlmPath + ": two of its resources share their identifier or their bytes");
+        return false;
     }
     return true;
 }

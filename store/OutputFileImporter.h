@@ -105,6 +105,9 @@ class OutputFileImporter {
     // audio or objects) lie over one another, or 0 when every chunk of that
     // type has bytes of its own.
     static uint32_t frameSharingAChunk(const VlmFile& file, uint32_t type);
+    // True when no two resource records share an identifier or bytes, as in
+    // a made file (which stores each resource once).
+    static bool resourcesApart(const VlmFile& file);
 
   private:
     // Prints `message`; error() becomes `cause`, or the output file's name

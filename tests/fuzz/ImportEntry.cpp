@@ -5,7 +5,9 @@
 #include <cstdio>
 
 namespace importfuzz {
-void Services::addResource(const VlmResourceRecord&, const std::vector<uint8_t>&) {}
+void Services::addResource(const VlmResourceRecord&, const std::vector<uint8_t>&) {
+    ++resourcesAdded;
+}
 
 std::vector<uint8_t> Services::decodeAudio(const uint8_t* c, size_t n, size_t u) {
     std::vector<uint8_t> v(c, c + n);
@@ -25,7 +27,8 @@ std::string soundPath(const std::string& directory) {
     return directory + "/Sound.dat";
 }
 
-std::optional<ImportResult> importBytes(const uint8_t* data, size_t size, const std::string& directory) {
+std::optional<ImportResult> importBytes(const uint8_t* data, size_t size, const std::string& directory,
+                                        size_t* resourcesAdded) {
     const std::string vlm = vlmPath(directory);
     std::FILE* f = std::fopen(vlm.c_str(), "wb");
     if (!f)
@@ -37,7 +40,10 @@ std::optional<ImportResult> importBytes(const uint8_t* data, size_t size, const 
     std::remove(soundPath(directory).c_str());
     Services s;
     OutputFileImporter importer(vlm, {64, 40, 24, 4}, directory, soundPath(directory), s);
-    return importer.run();
+    ImportResult r = importer.run();
+    if (resourcesAdded)
+        *resourcesAdded = s.resourcesAdded;
+    return r;
 }
 
 } // namespace importfuzz

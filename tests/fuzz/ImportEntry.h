@@ -15,6 +15,8 @@ namespace importfuzz {
 // The import's services as the entry gives them: resources dropped, audio
 // passed through, object chunks accepted when they carry the 24-byte head.
 struct Services : ImportServices {
+    // Resources handed to the media library.
+    size_t resourcesAdded = 0;
     void addResource(const VlmResourceRecord&, const std::vector<uint8_t>&) override;
     std::vector<uint8_t> decodeAudio(const uint8_t* coded, size_t length, size_t uncodedBytes) override;
     bool frameObjects(uint32_t, const uint8_t* plain, size_t length, const vlm::FileVersion&) override;
@@ -26,8 +28,10 @@ std::string vlmPath(const std::string& directory);
 std::string soundPath(const std::string& directory);
 
 // Writes the bytes as the output file in `directory`, removes the working
-// files an earlier run left and imports. Empty when the bytes cannot be
+// files an earlier run left and imports; the number of resources handed to
+// the media library goes to resourcesAdded. Empty when the bytes cannot be
 // written.
-std::optional<ImportResult> importBytes(const uint8_t* data, size_t size, const std::string& directory);
+std::optional<ImportResult> importBytes(const uint8_t* data, size_t size, const std::string& directory,
+                                        size_t* resourcesAdded = nullptr);
 
 } // namespace importfuzz

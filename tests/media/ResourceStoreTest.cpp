@@ -493,6 +493,106 @@ TEST_F(ResourceStoreFile, ResourcesFromAnOutputFile) {
     EXPECT_FALSE(store->WriteFromVLM(vlmNode(local, gifPath, ResourceChildNode::FLAG_RAW, 5, 5), raw, 5));
 }
 
+// A file whose resources clash with the store's identifiers, opened again
+// and again: its first open adds one renumbered copy of each, later opens
+// reuse those copies and add no row, so the store (walked by every lookup
+// and every later import) does not grow with the opens. A copy is reused
+// only for the same path, kind and bytes.
+TEST_F(ResourceStoreFile, ReopeningAFileWhoseIdentifiersClashAddsNoRows) {
+    auto store = open(2);
+    const uint32_t gif = store->importFile(QString::fromStdString(source("a.gif", "GIF-a")));
+    const uint32_t bmp = store->importFile(QString::fromStdString(source("b.bmp", "BM-b")));
+    const uint32_t wav = store->importFile(QString::fromStdString(source("c.wav", "RIFF")));
+    ASSERT_NE(gif, 0u);
+    ASSERT_NE(bmp, 0u);
+    ASSERT_NE(wav, 0u);
+    const std::string image(3000, 'p');
+    std::vector<uint8_t> packed(compressBound(image.size()));
+    uLongf packedSize = packed.size();
+    compress(packed.data(), &packedSize, reinterpret_cast<const uint8_t*>(image.data()), image.size());
+    packed.resize(packedSize);
+    const std::vector<uint8_t> raw = {'G', 'I', 'F', '-', 'x'};
+    std::vector<uint8_t> otherRaw = raw;
+    otherRaw.back() = 'y';
+
+    struct Row {
+        const char* name;
+        ResourceChildNode node;
+        std::vector<uint8_t> data;
+    };
+    const Row rows[] = {
+        {"raw", vlmNode(gif, "/project/pic.gif", ResourceChildNode::FLAG_RAW, 5, 5), raw},
+        {"compressed",
+         vlmNode(bmp, "/project/pic.bmp", ResourceChildNode::FLAG_COMPRESSED, uint32_t(packed.size()),
+                 uint32_t(image.size())),
+         packed},
+        {"path only", vlmNode(wav, "/project/voice.wav", 0, 0, 0), {}},
+        {"same path, other bytes", vlmNode(gif, "/project/pic.gif", ResourceChildNode::FLAG_RAW, 5, 5),
+         otherRaw},
+    };
+    constexpr int opens = 20;
+    const size_t before = store->nodes().size();
+    std::vector<uint32_t> firstIds;
+    for (int open = 0; open < opens; ++open) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + ", open " + std::to_string(open + 1));
+            uint32_t kept = 0;
+            const bool added = store->WriteFromVLMKeepingId(row.node, row.data.data(), row.data.size(), kept);
+            EXPECT_EQ(added, open == 0);
+            EXPECT_NE(kept, 0u);
+            EXPECT_NE(kept, row.node.resourceId); // the store's own resource keeps its identifier
+            if (open == 0)
+                firstIds.push_back(kept);
+            else
+                EXPECT_EQ(kept, firstIds[size_t(&row - rows)]);
+            const auto stored = store->FindTheChildNodeFromID(kept);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->fullPath, row.node.fullPath);
+            std::vector<uint8_t> back(row.data.size());
+            EXPECT_EQ(store->Read(*stored, back.data(), back.size()), row.data.size());
+            EXPECT_EQ(back, row.data);
+        }
+    }
+    EXPECT_EQ(std::set<uint32_t>(firstIds.begin(), firstIds.end()).size(), std::size(rows));
+    EXPECT_EQ(store->nodes().size(), before + std::size(rows));
+    EXPECT_TRUE(messages.empty());
+}
+
+// An output file of many resources whose identifier the store holds: each
+// is renumbered, as one walk over the store would number them, while the
+// store is read about once for them all rather than once per resource. A
+// change made to the store meanwhile by another instance is seen.
+TEST_F(ResourceStoreFile, ManyClashingResourcesAreNumberedInOneWalk) {
+    auto store = open(2);
+    const uint32_t wav = store->importFile(QString::fromStdString(source("held.wav", "RIFF")));
+    ASSERT_EQ(wav, 0x03010001u);
+    constexpr uint32_t count = 2000;
+    const uint64_t readBefore = store->nodesRead();
+    std::set<uint32_t> kept;
+    for (uint32_t n = 0; n < count; ++n) {
+        uint32_t id = 0;
+        ASSERT_TRUE(store->WriteFromVLMKeepingId(
+            vlmNode(wav, "/sounds/" + std::to_string(n) + ".wav", 0, 0, 0), nullptr, 0, id));
+        ASSERT_EQ(id, wav + 1 + n);
+        kept.insert(id);
+        if (n == count / 2) {
+            // Another instance takes the next number meanwhile.
+            auto other = open(2);
+            ASSERT_EQ(other->importFile(QString::fromStdString(source("other.wav", "RIFF"))), wav + 2 + n);
+            ++n;
+            kept.insert(wav + 1 + n);
+        }
+    }
+    const uint64_t read = store->nodesRead() - readBefore;
+    const uint64_t rows = store->nodes().size();
+    EXPECT_EQ(rows, 2u + 1u + count);
+    EXPECT_EQ(kept.size(), count); // the other instance's number among them
+    // Two walks for the resources (the second after the other instance's
+    // import), against count / 2 times the store's rows walked one by one.
+    EXPECT_LE(read, 2 * rows);
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ResourceStoreFile, LookupsAndTheirMessages) {
     auto store = open(2);
     const std::string path = source("Pic.gif", "GIF");

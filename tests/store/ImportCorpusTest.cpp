@@ -46,16 +46,26 @@ TEST(ImportCorpus, EveryInputIsRefusedOrImportedAndLeavesOnlyItsResults) {
         Importer::IMPORT_OPEN,       Importer::IMPORT_SEEK,         Importer::IMPORT_MEMORY,
         Importer::IMPORT_RESOLUTION, Importer::IMPORT_CANNOT_OPEN,  Importer::IMPORT_NO_ADDITIONAL_DATA,
         Importer::IMPORT_NO_VIDEO,   Importer::IMPORT_BAD_SIGNATURE};
+    // Refusals only the file's head or screen give (the others come at
+    // later steps too).
+    const std::set<int> refusedBeforeResources = {Importer::IMPORT_CANNOT_OPEN,
+                                                  Importer::IMPORT_BAD_SIGNATURE, Importer::IMPORT_NO_VIDEO,
+                                                  Importer::IMPORT_RESOLUTION};
     testsupport::TempDir dir;
     const std::string working = datfile::workingPathFor(importfuzz::vlmPath(dir.path()));
     const std::string sound = importfuzz::soundPath(dir.path());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.filename().string());
         const std::string bytes = testsupport::readFile(file.string());
-        const auto r =
-            importfuzz::importBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), dir.path());
+        size_t resources = 0;
+        const auto r = importfuzz::importBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                               dir.path(), &resources);
         ASSERT_TRUE(r.has_value()) << "the input could not be written";
         EXPECT_TRUE(known.count(r->code)) << "result " << r->code;
+        // A file refused for its head or its screen gives the media library
+        // nothing.
+        if (refusedBeforeResources.count(r->code))
+            EXPECT_EQ(resources, 0u) << "result " << r->code;
 
         // Only the working frame file and the sound working file may stay,
         // and only after a whole import; no scratch file stays.

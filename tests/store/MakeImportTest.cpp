@@ -1066,6 +1066,27 @@ void objectChunkOfFrames(std::string& b, const VlmFile& f, uint32_t plain, uint3
     }
 }
 
+// A resource table of 1000 records over one 4 KB image, each with a path of
+// its own and an identifier `step` past the one before.
+void resourcesOver(std::string& b, const VlmFile&, uint32_t step) {
+    const uint32_t data = uint32_t(b.size());
+    b += std::string(4096, 'r');
+    const uint32_t at = uint32_t(b.size());
+    for (uint32_t n = 0; n < 1000; ++n) {
+        VlmResourceRecord r;
+        r.setResourceId(0x01020001 + n * step);
+        r.setDataOffset(data);
+        r.setDataLength(4096);
+        const std::string path = "/copies/" + std::to_string(n) + ".gif";
+        std::copy(path.c_str(), path.c_str() + path.size() + 1,
+                  r.bytes.begin() + VlmResourceRecord::FULL_PATH);
+        b.append(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size());
+    }
+    put32(b, VLMHeader::RESOURCE_COUNT, 1000);
+    put32(b, VLMHeader::FIRST_RESOURCE_OFFSET, at);
+    b[VLMHeader::FLAGS] |= char(vlm::HF_RESOURCES_CONTIGUOUS);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ImportHostile,
     ::testing::Values(
@@ -1130,7 +1151,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "object chunk lies over another frame's"},
         HostileCase{"AnObjectChunkClaiming200MB",
                     [](std::string& b, const VlmFile& f) { objectChunkOfFrames(b, f, 200u << 20, 1, 1); },
-                    "a bad object chunk"}),
+                    "a bad object chunk"},
+        // Resource records over one image, each its own identifier and path:
+        // the media library would be handed those bytes once per record.
+        // And records of one identifier, whose bytes are the first's.
+        HostileCase{"ResourcesSharingTheirBytes",
+                    [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 1); },
+                    "share their identifier or their bytes"},
+        HostileCase{"ResourcesSharingAnIdentifier",
+                    [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 0); },
+                    "share their identifier or their bytes"}),
     [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 } // namespace
