@@ -64,8 +64,9 @@ TEST(ImportCorpus, EveryInputIsRefusedOrImportedAndLeavesOnlyItsResults) {
         EXPECT_TRUE(known.count(r->code)) << "result " << r->code;
         // A file refused for its head or its screen gives the media library
         // nothing.
-        if (refusedBeforeResources.count(r->code))
+        if (refusedBeforeResources.count(r->code)) {
             EXPECT_EQ(resources, 0u) << "result " << r->code;
+        }
 
         // Only the working frame file and the sound working file may stay,
         // and only after a whole import; no scratch file stays.
