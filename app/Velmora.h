@@ -408,6 +408,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void saveUserSettings();
     // Exit's and close's common sequence; false when the program goes on.
     bool finishSession();
+    bool finishSessionOnce();
     void initializeForFrameAddition();
     void createRecordBar();
     void initSound();
@@ -421,6 +422,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // and go on when the work has ended.
     bool deferUntilTransferEnds(bool quit);
     void exitIfAskedMeanwhile();
+    // A close held back until the work ended: asks, then closes the window.
+    void closeHeldBack();
+    void runSoundTransfer(void (COSSSound::*transfer)());
 
     void initMenuBar();
     void initToolBar();
@@ -512,7 +516,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
 
     // Shell.
     bool m_bFullScreen = false;
-    bool m_bSessionFinished = false; // Exit or close has ended the session
+    bool m_bSessionFinished = false;  // Exit or close has ended the session
+    bool m_bFinishingSession = false; // Exit's or close's "Save Frames?" or its make runs
     QPointer<HelpWindow> m_pHelpWindow;
     aboutVl* m_pAboutDialog = nullptr;
     QFont m_font;
