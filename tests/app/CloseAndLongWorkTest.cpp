@@ -10,6 +10,7 @@
 //   program.
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
+#include "TestWindowManager.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -148,7 +150,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldBackClose,
 
 // File > Open, the large project's name and Return, and at once a close: the
 // open goes on whole, then "Save Frames?" comes.
-TEST_F(CloseAndLongWork, ACloseRightAfterTheFileDialogsReturnIsHeldBack) {
+class CloseAfterReturn : public CloseAndLongWork, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseAfterReturn, IsHeldBackUntilTheOpenEnds) {
+    std::unique_ptr<TestWindowManager> wm;
+    if (GetParam()) {
+        wm = std::make_unique<TestWindowManager>();
+        ASSERT_TRUE(wm->running());
+    }
     ASSERT_NO_FATAL_FAILURE(placeProject());
     ASSERT_TRUE(m_p.start(velmoraBinary(), options()));
     ASSERT_NO_FATAL_FAILURE(waitForMainWindow());
@@ -172,6 +181,11 @@ TEST_F(CloseAndLongWork, ACloseRightAfterTheFileDialogsReturnIsHeldBack) {
     EXPECT_EQ(*status, 0) << m_p.err();
     EXPECT_FALSE(fileExists(dat())) << "No removes the working frame file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CloseAfterReturn, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return std::string(i.param ? "UnderAWindowManager" : "Alone");
+                         });
 
 // F5 (Append Frame) pressed in the open's last moment, when its working file
 // is in place and the open still holds the window: the project opened keeps

@@ -108,11 +108,13 @@ inline long framesInWorkingFileHeader(const std::string& dat) {
     return long(SDatMainHeader::fromBytes(reinterpret_cast<const uint8_t*>(b.data())).frameCount);
 }
 
-// What a window manager's close button sends to the window.
+// What a window manager's close button sends to the window; nothing when
+// the window is gone.
 inline void askWindowToClose(const std::string& window) {
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         return;
+    const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = Window(std::stoul(window));
@@ -121,6 +123,8 @@ inline void askWindowToClose(const std::string& window) {
     e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XSync(d, False);
+    XSetErrorHandler(before);
     XCloseDisplay(d);
 }
 
