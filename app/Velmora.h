@@ -510,7 +510,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     std::unique_ptr<SoundClipStore> m_soundClipStore;
     bool m_bRecordingAudio = false, m_bSoundBusy = false;
     bool m_bQuitAfterTransfer = false, m_bCloseAfterTransfer = false;
-    bool m_bMakeForPrompt = false; // the make runs for a "Save Frames?" Yes
+    bool m_bMakeForPrompt = false;      // the make runs for a "Save Frames?" Yes
+    bool m_bChoosingFileToOpen = false; // Open's file dialog runs
     // What a make, an open or a sound transfer locks while it lets events through.
     LongWorkGuard m_longWork;
 

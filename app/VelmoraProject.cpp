@@ -971,12 +971,14 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     if (path.isEmpty() || !QFile::exists(path)) {
         frameStrip()->enableButtonsAfterMakeAndOpen();
         showReady();
+        exitIfAskedMeanwhile();
         return;
     }
     if (regularfile::existsButNotRegular(path.toLocal8Bit().toStdString())) {
         VL_ErrMessage("VLM File Error\n" + path + " is not a regular file.");
         frameStrip()->enableButtonsAfterMakeAndOpen();
         showReady();
+        exitIfAskedMeanwhile();
         return;
     }
     showProgress("Opening file...");
@@ -1059,7 +1061,11 @@ void Velmora::slotFileOpen() {
     frameStrip()->disableButtonsOnMakeAndOpen();
     m_view->_get_editprop_box()->hide();
     showProgress("Opening file...");
+    // The dialog's answer ends its modality before the dialog returns: a
+    // close that comes in between waits for the open (or for its refusal).
+    m_bChoosingFileToOpen = true;
     const QString path = QFileDialog::getOpenFileName(this, QString(), start, "VLM Files (*.vlm)");
+    m_bChoosingFileToOpen = false;
     openPath(path, false);
 }
 

@@ -187,7 +187,7 @@ void Velmora::closeHeldBack() {
 }
 
 bool Velmora::deferUntilTransferEnds(bool quit) {
-    if (!m_bSoundBusy && !m_longWork.locked())
+    if (!m_bSoundBusy && !m_longWork.locked() && !m_bChoosingFileToOpen)
         return false;
     (quit ? m_bQuitAfterTransfer : m_bCloseAfterTransfer) = true;
     if (m_bSoundBusy)
