@@ -263,6 +263,10 @@ TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
 // Exit then ends it), or does not start; it never hangs. The limits that
 // end the open in a box on this machine are among them.
 TEST_F(CloseAndLongWork, AnOpenWithTooLittleMemoryEndsInABox) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "the sanitizer reserves its shadow memory at the start: under these limits nothing starts";
+#endif
     ASSERT_NO_FATAL_FAILURE(placeProject());
     int boxes = 0;
     for (const long mb : {1100, 1000, 900, 800, 700, 600, 500, 400, 300, 250}) {
