@@ -6,6 +6,9 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <new>
+#include <system_error>
+
 using namespace menuid;
 
 LongWorkGuard::Rule LongWorkGuard::ruleFor(int id) {
@@ -107,4 +110,12 @@ void LongWorkGuard::setEnabled(QWidget* widget, bool on) {
             return;
         }
     widget->setEnabled(on);
+}
+
+std::string longwork::causeOf(const std::exception& e) {
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "not enough memory";
+    if (const auto* s = dynamic_cast<const std::system_error*>(&e))
+        return "a thread could not be started: " + s->code().message();
+    return e.what();
 }

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <exception>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,3 +52,11 @@ class LongWorkGuard {
     std::vector<std::pair<QPointer<QWidget>, bool>> m_widgets;
     std::vector<std::pair<QPointer<QShortcut>, bool>> m_shortcuts;
 };
+
+namespace longwork {
+
+// The cause a box gives for what escaped a long work: no memory, a thread
+// that could not be started, or the exception's own text.
+std::string causeOf(const std::exception& e);
+
+} // namespace longwork

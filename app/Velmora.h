@@ -408,6 +408,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void saveUserSettings();
     // Exit's and close's common sequence; false when the program goes on.
     bool finishSession();
+    bool finishSessionOnce();
     void initializeForFrameAddition();
     void createRecordBar();
     void initSound();
@@ -421,6 +422,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // and go on when the work has ended.
     bool deferUntilTransferEnds(bool quit);
     void exitIfAskedMeanwhile();
+    // A close held back until the work ended: asks, then closes the window.
+    void closeHeldBack();
+    void runSoundTransfer(void (COSSSound::*transfer)());
 
     void initMenuBar();
     void initToolBar();
@@ -506,13 +510,15 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     std::unique_ptr<SoundClipStore> m_soundClipStore;
     bool m_bRecordingAudio = false, m_bSoundBusy = false;
     bool m_bQuitAfterTransfer = false, m_bCloseAfterTransfer = false;
-    bool m_bMakeForPrompt = false; // the make runs for a "Save Frames?" Yes
+    bool m_bMakeForPrompt = false;      // the make runs for a "Save Frames?" Yes
+    bool m_bChoosingFileToOpen = false; // Open's file dialog runs
     // What a make, an open or a sound transfer locks while it lets events through.
     LongWorkGuard m_longWork;
 
     // Shell.
     bool m_bFullScreen = false;
-    bool m_bSessionFinished = false; // Exit or close has ended the session
+    bool m_bSessionFinished = false;  // Exit or close has ended the session
+    bool m_bFinishingSession = false; // Exit's or close's "Save Frames?" or its make runs
     QPointer<HelpWindow> m_pHelpWindow;
     aboutVl* m_pAboutDialog = nullptr;
     QFont m_font;

@@ -9,6 +9,7 @@
 #include "app/HolderObjectKinds.h"
 #include "app/MenuIds.h"
 #include "app/OutputFileServices.h"
+#include "app/PaintThreads.h"
 #include "app/ProgressPacer.h"
 #include "app/SessionFiles.h"
 #include "app/VelmoraHosts.h"
@@ -896,7 +897,16 @@ void Velmora::slotFileMake() {
     // The make reads the sound working file by its path; the next clip reopens it.
     m_soundWorkingFile->close();
     std::string cause;
-    const int result = makeBuilderVLM(m_vlmFileName, &cause);
+    int result = -1;
+    if (!paintthreads::start())
+        cause = "no thread could be started to paint the window";
+    else
+        try {
+            result = makeBuilderVLM(m_vlmFileName, &cause);
+        } catch (const std::exception& e) {
+            // No memory or no thread: a failed make, the project kept.
+            cause = longwork::causeOf(e);
+        }
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     if (result != 0) {
@@ -961,12 +971,14 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     if (path.isEmpty() || !QFile::exists(path)) {
         frameStrip()->enableButtonsAfterMakeAndOpen();
         showReady();
+        exitIfAskedMeanwhile();
         return;
     }
     if (regularfile::existsButNotRegular(path.toLocal8Bit().toStdString())) {
         VL_ErrMessage("VLM File Error\n" + path + " is not a regular file.");
         frameStrip()->enableButtonsAfterMakeAndOpen();
         showReady();
+        exitIfAskedMeanwhile();
         return;
     }
     showProgress("Opening file...");
@@ -978,7 +990,16 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     // The import renames a new sound working file over this one.
     m_soundWorkingFile->close();
     std::string cause;
-    const int result = makeBuilderScratch(path.toLocal8Bit().toStdString(), &cause);
+    int result = OutputFileImporter::IMPORT_MEMORY;
+    if (!paintthreads::start())
+        cause = "no thread could be started to paint the window";
+    else
+        try {
+            result = makeBuilderScratch(path.toLocal8Bit().toStdString(), &cause);
+        } catch (const std::exception& e) {
+            // No memory or no thread: a failed open.
+            cause = longwork::causeOf(e);
+        }
     QApplication::restoreOverrideCursor();
     QString message;
     switch (result) {
@@ -1006,6 +1027,7 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     }
     if (result != OutputFileImporter::IMPORT_OK) {
         m_vlmFileName = datfile::untitledPath(m_homeDir);
+        imageHolder()->getNoFramesOnFileOpen(0); // the objects of frames read before the failure
         if (!message.isEmpty())
             VL_ErrMessage(withCause(message, cause));
         m_pProgressBar->reset();
@@ -1039,7 +1061,11 @@ void Velmora::slotFileOpen() {
     frameStrip()->disableButtonsOnMakeAndOpen();
     m_view->_get_editprop_box()->hide();
     showProgress("Opening file...");
+    // The dialog's answer ends its modality before the dialog returns: a
+    // close that comes in between waits for the open (or for its refusal).
+    m_bChoosingFileToOpen = true;
     const QString path = QFileDialog::getOpenFileName(this, QString(), start, "VLM Files (*.vlm)");
+    m_bChoosingFileToOpen = false;
     openPath(path, false);
 }
 
@@ -1123,6 +1149,16 @@ void Velmora::slotFileSaveAs() {
 bool Velmora::finishSession() {
     if (m_bSessionFinished)
         return true;
+    // One "Save Frames?" at a time: a close while it or its make runs is refused.
+    if (m_bFinishingSession)
+        return false;
+    m_bFinishingSession = true;
+    const bool finished = finishSessionOnce();
+    m_bFinishingSession = false;
+    return finished;
+}
+
+bool Velmora::finishSessionOnce() {
     SessionFiles::writeRecentFiles(datfile::dataDirectory(m_homeDir), m_recentFiles);
     showProgress("Exiting application...");
     if (m_pColorBar)

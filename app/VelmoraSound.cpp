@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <X11/Xlib.h>
+
 #include <sys/stat.h>
 
 using namespace menuid;
@@ -137,6 +139,15 @@ bool Velmora::lockForTransfer(LongWorkGuard::Work work) {
 }
 
 void Velmora::unlockAfterTransfer() {
+    // Input that came during the work is dropped while the lock still holds:
+    // a pass over what the toolkit has, then over what the server had sent
+    // until now. Only a close or Exit is kept, for after the work.
+    if (m_longWork.locked()) {
+        QApplication::processEvents();
+        if (m_display)
+            XSync(m_display, False);
+        QApplication::processEvents();
+    }
     m_longWork.unlock();
 }
 
@@ -156,17 +167,27 @@ void Velmora::afterTransfer() {
 void Velmora::exitIfAskedMeanwhile() {
     if (m_bMakeForPrompt)
         return; // the prompt's command ends first
-    if (m_bQuitAfterTransfer) {
-        m_bQuitAfterTransfer = false;
-        QTimer::singleShot(0, this, &Velmora::slotFileQuit);
-    } else if (m_bCloseAfterTransfer) {
-        m_bCloseAfterTransfer = false;
-        QTimer::singleShot(0, this, &QWidget::close);
-    }
+    if (!m_bQuitAfterTransfer && !m_bCloseAfterTransfer)
+        return;
+    // Exit and close asked both, or either more than once: one asks.
+    const bool quit = m_bQuitAfterTransfer;
+    m_bQuitAfterTransfer = m_bCloseAfterTransfer = false;
+    QTimer::singleShot(0, this, quit ? &Velmora::slotFileQuit : &Velmora::closeHeldBack);
+}
+
+void Velmora::closeHeldBack() {
+    // Not through QWidget::close: while the window is inside its own close,
+    // the toolkit lets the window manager's next close through and takes it
+    // as accepted, ending the program with "Save Frames?" unanswered. Here
+    // the prompt is asked outside it, and the window closes once answered.
+    if (deferUntilTransferEnds(false) || m_bFinishingSession)
+        return;
+    if (finishSession())
+        close();
 }
 
 bool Velmora::deferUntilTransferEnds(bool quit) {
-    if (!m_bSoundBusy && !m_longWork.locked())
+    if (!m_bSoundBusy && !m_longWork.locked() && !m_bChoosingFileToOpen)
         return false;
     (quit ? m_bQuitAfterTransfer : m_bCloseAfterTransfer) = true;
     if (m_bSoundBusy)
@@ -175,6 +196,19 @@ bool Velmora::deferUntilTransferEnds(bool quit) {
 }
 
 // ---- The sound operations -------------------------------------------------
+
+// Runs a sound transfer; what still escapes it (no memory, no thread) ends
+// it with the sound's critical box.
+void Velmora::runSoundTransfer(void (COSSSound::*transfer)()) {
+    std::string cause;
+    try {
+        (m_pOSSSound->*transfer)();
+    } catch (const std::exception& e) {
+        cause = longwork::causeOf(e);
+    }
+    if (!cause.empty())
+        showSoundError(CBuilderSound::ERROR_CRITICAL, cause);
+}
 
 void Velmora::record_audio() {
     if (m_bSoundBusy || m_longWork.locked() || !m_pOSSSound)
@@ -186,7 +220,7 @@ void Velmora::record_audio() {
     setItemEnabled(SOUND_PLAY, false);
     setFileToolBarEnabled(false);
     lockForTransfer(LongWorkGuard::SOUND);
-    m_pOSSSound->record_sound();
+    runSoundTransfer(&COSSSound::record_sound);
     m_bRecordingAudio = m_bSoundBusy = false;
     setFileToolBarEnabled(true);
     const bool clip = frameHasClip(m_project.m_currentFrame);
@@ -203,7 +237,7 @@ void Velmora::play_audio() {
     setFileToolBarEnabled(false);
     m_bRecordingAudio = false;
     lockForTransfer(LongWorkGuard::SOUND);
-    m_pOSSSound->play_sound();
+    runSoundTransfer(&COSSSound::play_sound);
     m_bSoundBusy = false;
     setFileToolBarEnabled(true);
     afterTransfer();

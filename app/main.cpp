@@ -1,4 +1,5 @@
 #include "app/CrashHandler.h"
+#include "app/PaintThreads.h"
 #include "app/StartupLogo.h"
 #include "app/Velmora.h"
 #include "capture/XErrorHandlers.h"
@@ -11,6 +12,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -63,5 +65,13 @@ int main(int argc, char** argv) {
     if (argc > 1)
         window->openFromArgv(argv[1]);
 
-    return app.exec();
+    // Started while the address space is still free, and kept.
+    paintthreads::start();
+    const int status = app.exec();
+    // A pool thread that could not be started would hold the toolkit's end for ever.
+    if (!paintthreads::endWithin(std::chrono::milliseconds(2000))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

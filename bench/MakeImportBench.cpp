@@ -724,8 +724,8 @@ void BM_ProgramMake(benchmark::State& state) {
         bool begun = false;
         for (int attempt = 0; attempt < 10 && !begun; ++attempt) {
             testsupport::runCommand("xdotool keydown ctrl key m keyup ctrl");
-            begun = testsupport::waitUntil([&] { return inodeOf(p->vlm + ".part") != 0 || made(); }, 3000,
-                                           POLL_MS);
+            begun = testsupport::waitUntil(
+                [&] { return inodeOf(ScratchFile::pathFor(p->vlm)) != 0 || made(); }, 3000, POLL_MS);
         }
         const bool done = begun && testsupport::waitUntil(made, 120000, POLL_MS);
         state.PauseTiming();

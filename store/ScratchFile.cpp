@@ -27,9 +27,19 @@ void closeAside(int fd) {
     }
 }
 
+constexpr const char* SCRATCH_SUFFIX = ".velmora-part";
+
 bool endsWith(const std::string& s, const char* end) {
     const size_t n = std::strlen(end);
     return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+const std::string DAT_SCRATCH = std::string(".dat") + SCRATCH_SUFFIX;
+const std::string VLM_SCRATCH = std::string(".vlm") + SCRATCH_SUFFIX;
+
+// Whether the name is a scratch's of a working frame file or an output file.
+bool isScratchName(const std::string& name) {
+    return endsWith(name, DAT_SCRATCH.c_str()) || endsWith(name, VLM_SCRATCH.c_str());
 }
 
 // Whether the open file begins as a scratch of ours of that name: a working
@@ -37,9 +47,9 @@ bool endsWith(const std::string& s, const char* end) {
 // may be one being created and is not taken as ours.
 bool beginsAsOurs(int fd, const std::string& name) {
     uint8_t head[SDatMainHeader::SIZE];
-    if (!regularfile::readAt(fd, head, sizeof head, 0))
+    if (!isScratchName(name) || !regularfile::readAt(fd, head, sizeof head, 0))
         return false;
-    if (endsWith(name, ".dat.part"))
+    if (endsWith(name, DAT_SCRATCH.c_str()))
         return rec::readLe32(head + SDatMainHeader::HEADER_SIZE) == SDatMainHeader::SIZE &&
                rec::readLe32(head + SDatMainHeader::VERSION) == 1;
     return std::memcmp(head, "INT", 4) == 0 || std::memcmp(head, "EXM", 4) == 0;
@@ -80,7 +90,7 @@ int ScratchFile::removeStale(const std::string& folder) {
     int removed = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (endsWith(name, ".dat.part") || endsWith(name, ".vlm.part"))
+        if (isScratchName(name))
             removed += removeIfStale(folder + "/" + name, name) ? 1 : 0;
     }
     ::closedir(d);
@@ -92,7 +102,11 @@ int ScratchFile::removeStaleBeside(const std::string& path) {
     return removeStale(folderOf(path));
 }
 
-ScratchFile::ScratchFile(std::string target) : m_target(std::move(target)), m_path(m_target + ".part") {}
+std::string ScratchFile::pathFor(const std::string& target) {
+    return target + SCRATCH_SUFFIX;
+}
+
+ScratchFile::ScratchFile(std::string target) : m_target(std::move(target)), m_path(pathFor(m_target)) {}
 
 ScratchFile::~ScratchFile() {
     discard();
@@ -101,24 +115,20 @@ ScratchFile::~ScratchFile() {
 std::FILE* ScratchFile::create() {
     m_error.clear();
     discard();
-    // A stale scratch, ours or a link; O_EXCL refuses whatever stays (a
-    // scratch another run holds).
-    struct stat st {};
-    if (::lstat(m_path.c_str(), &st) == 0) {
-        const int fd =
-            S_ISREG(st.st_mode) ? ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-        if (!S_ISREG(st.st_mode) || (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0))
-            ::unlink(m_path.c_str());
-        if (fd >= 0)
-            ::close(fd);
-    }
+    // A stale scratch of ours under its name goes with the others in the
+    // folder; O_EXCL refuses whatever stays.
+    const size_t slash = m_path.rfind('/');
+    removeIfStale(m_path, slash == std::string::npos ? m_path : m_path.substr(slash + 1));
     removeStale(folderOf(m_path));
     int fd;
     do
         fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        m_error = "cannot create " + m_path + ": " + std::strerror(errno);
+        const int err = errno;
+        m_error = "cannot create " + m_path + ": " + std::strerror(err);
+        if (err == EEXIST)
+            m_error += " (a file that is no scratch of ours, or one that another run is writing; it is kept)";
         return nullptr;
     }
     m_created = true;

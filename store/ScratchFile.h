@@ -3,7 +3,10 @@
 // scratch is created anew, never through a link; a link at the target is
 // replaced by the rename, the file it points to is left alone. While it is
 // written its creator holds a lock on it (flock), so that a scratch a killed
-// run left behind can be told from one being written.
+// run left behind can be told from one being written. The scratch has a name
+// of its own (pathFor), which no copy or download of a project file has: only
+// a file of that name, that begins as ours and that no run holds is ever
+// removed.
 #pragma once
 
 #include <cstdio>
@@ -11,8 +14,10 @@
 
 class ScratchFile {
   public:
-    // The scratch is `target` with ".part" added.
+    // The scratch is pathFor(target).
     explicit ScratchFile(std::string target);
+    // The scratch's name for `target`: `target` with ".velmora-part" added.
+    static std::string pathFor(const std::string& target);
     // Removes the scratch unless it was moved into place.
     ~ScratchFile();
     ScratchFile(const ScratchFile&) = delete;
@@ -21,11 +26,12 @@ class ScratchFile {
     const std::string& path() const { return m_path; }
     const std::string& target() const { return m_target; }
 
-    // Creates the scratch empty, for reading and writing, and locks it; what
-    // an earlier run left under its name is removed first (a link only as a
-    // link), and so are the stale scratches of ours in its folder. A scratch
-    // that another run holds stays, and the create then fails. The caller
-    // owns the stream. Null on failure, with error() saying why.
+    // Creates the scratch empty, for reading and writing, and locks it; a
+    // stale scratch of ours under its name is removed first, and so are the
+    // others in its folder. Whatever else has its name (a scratch another run
+    // holds, a file that does not begin as ours, a link, a FIFO) stays, and
+    // the create then fails. The caller owns the stream. Null on failure,
+    // with error() saying why.
     std::FILE* create();
     // How a target that exists is replaced.
     enum class Replace {
@@ -45,10 +51,10 @@ class ScratchFile {
     // What failed, which file, and the system's error text.
     const std::string& error() const { return m_error; }
 
-    // Removes from `folder` the scratches of working frame files
-    // ("*.dat.part") and output files ("*.vlm.part") that a run of this
-    // program left: regular files that begin as ours and that no one holds
-    // locked. Every other file stays. Returns how many were removed.
+    // Removes from `folder` the scratches of working frame files and output
+    // files (pathFor of a "*.dat" or "*.vlm") that a run of this program
+    // left: regular files that begin as ours and that no one holds locked.
+    // Every other file stays. Returns how many were removed.
     static int removeStale(const std::string& folder);
     // The same in the folder of `path`.
     static int removeStaleBeside(const std::string& path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "store/DatRecords.h"
+#include "store/ScratchFile.h"
 #include "support/ProcessRunner.h"
 #include "support/StartupSplash.h"
 #include "support/TempDir.h"
@@ -376,15 +377,16 @@ class AuthorSession : public XvfbTest {
     bool makeAgain(const std::string& mainWindow, const std::string& path) {
         const auto madeAt = std::filesystem::last_write_time(path);
         const std::string dat = path.substr(0, path.size() - 4) + ".dat";
-        if (!waitUntil([&] { return fileExists(dat) && !fileExists(dat + ".part"); }, 15000))
+        if (!waitUntil([&] { return fileExists(dat) && !fileExists(ScratchFile::pathFor(dat)); }, 15000))
             return false;
         const auto made = [&] {
-            return std::filesystem::last_write_time(path) != madeAt && !fileExists(path + ".part");
+            return std::filesystem::last_write_time(path) != madeAt &&
+                   !fileExists(ScratchFile::pathFor(path));
         };
         for (int attempt = 0; attempt < 3; ++attempt) {
             focus(mainWindow);
             runCommand("xdotool key ctrl+m");
-            if (waitUntil([&] { return made() || fileExists(path + ".part"); }, 8000))
+            if (waitUntil([&] { return made() || fileExists(ScratchFile::pathFor(path)); }, 8000))
                 return waitUntil(made, 15000);
         }
         return false;

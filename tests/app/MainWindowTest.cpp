@@ -8,6 +8,7 @@
 #include "objects/draw/CColorBar.h"
 #include "properties/EditPropertyBox.h"
 #include "store/DatRecords.h"
+#include "store/ScratchFile.h"
 #include "support/ProcessRunner.h"
 
 #include <QAction>
@@ -1209,7 +1210,7 @@ TEST_P(MakeFailureBox, KeepsItsTextAndNamesTheCause) {
     EXPECT_EQ(lines[0], "Make VLM... process exited with errors");
     EXPECT_EQ(lines[1].toStdString(), cause);
     EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
-    EXPECT_FALSE(testsupport::fileExists(zedaro + "/Untitled.vlm.part"));
+    EXPECT_FALSE(testsupport::fileExists(ScratchFile::pathFor(zedaro + "/Untitled.vlm")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1217,42 +1218,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MakeFailure{"FolderCannotBeWritten",
                                   [](const std::string& zedaro) {
                                       chmod(zedaro.c_str(), 0555);
-                                      return "cannot create " + zedaro +
-                                             "/Untitled.vlm.part: " + std::strerror(EACCES);
+                                      return "cannot create " +
+                                             ScratchFile::pathFor(zedaro + "/Untitled.vlm") + ": " +
+                                             std::strerror(EACCES);
                                   },
                                   true},
                       MakeFailure{"OutputNameTakenByAFolder",
                                   [](const std::string& zedaro) {
                                       mkdir((zedaro + "/Untitled.vlm").c_str(), 0755);
-                                      return "cannot move " + zedaro + "/Untitled.vlm.part to " + zedaro +
-                                             "/Untitled.vlm: " + std::strerror(EISDIR);
+                                      return "cannot move " + ScratchFile::pathFor(zedaro + "/Untitled.vlm") +
+                                             " to " + zedaro + "/Untitled.vlm: " + std::strerror(EISDIR);
                                   },
                                   false}),
     [](const ::testing::TestParamInfo<MakeFailure>& info) { return std::string(info.param.name); });
 
 // A damaged output file: the box keeps its text and names the file and what is wrong.
-// Save As copies the made file whole to the chosen name, and never writes
-// through a link that lies at the name of its scratch.
-TEST_F(MainWindowTest, SaveAsCopiesTheMadeFileWholeAndNotThroughALink) {
-    const std::string made = home() + "/zedaro/Untitled.vlm", other = home() + "/other";
-    const std::string target = home() + "/copy.vlm";
-    testsupport::writeFile(made, "made bytes");
-    testsupport::writeFile(other, "another project's file");
-    ASSERT_EQ(symlink(other.c_str(), (target + ".part").c_str()), 0);
+namespace {
+
+// Save As to `target`, as the author answers its file dialog; gives the
+// text of the box that followed, if one did.
+QString saveAsAnswered(Velmora* w, const std::string& target) {
+    QString told;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             d->selectFile(QString::fromStdString(target));
             static_cast<QDialog*>(d)->accept(); // the dialog's own accept, as its Save button
+        } else if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = b->text();
+            b->accept();
         }
     });
     poll.start(10);
     w->slotFileSaveAs();
     poll.stop();
+    return told;
+}
+
+} // namespace
+
+// Save As copies the made file whole to the chosen name.
+TEST_F(MainWindowTest, SaveAsCopiesTheMadeFileWhole) {
+    const std::string target = home() + "/copy.vlm";
+    testsupport::writeFile(home() + "/zedaro/Untitled.vlm", "made bytes");
+    EXPECT_TRUE(saveAsAnswered(w, target).isEmpty());
     EXPECT_EQ(testsupport::readFile(target), "made bytes");
-    EXPECT_EQ(testsupport::readFile(other), "another project's file");
     struct stat st {};
-    EXPECT_NE(lstat((target + ".part").c_str(), &st), 0) << "no scratch and no link are left";
+    EXPECT_NE(lstat(ScratchFile::pathFor(target).c_str(), &st), 0) << "no scratch is left";
+}
+
+// Save As never writes through a link that lies at the name of its scratch:
+// the link stays, and the box says the file could not be saved.
+TEST_F(MainWindowTest, SaveAsNeverWritesThroughALink) {
+    const std::string other = home() + "/other", target = home() + "/copy.vlm";
+    testsupport::writeFile(home() + "/zedaro/Untitled.vlm", "made bytes");
+    testsupport::writeFile(other, "another project's file");
+    ASSERT_EQ(symlink(other.c_str(), ScratchFile::pathFor(target).c_str()), 0);
+    EXPECT_EQ(saveAsAnswered(w, target).toStdString(),
+              std::string("The file could not be saved: ") + std::strerror(EEXIST));
+    EXPECT_EQ(testsupport::readFile(other), "another project's file");
+    EXPECT_FALSE(testsupport::fileExists(target));
+    struct stat st {};
+    EXPECT_EQ(lstat(ScratchFile::pathFor(target).c_str(), &st), 0) << "the link is kept";
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(MainWindowTest, ImportFailureBoxKeepsItsTextAndNamesTheCause) {

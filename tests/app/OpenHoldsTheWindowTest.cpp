@@ -12,6 +12,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/RecordIO.h"
+#include "store/ScratchFile.h"
 #include "store/VlmFile.h"
 
 #include <X11/Xlib.h>
@@ -198,10 +199,10 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     ASSERT_TRUE(m_p.start(velmoraBinary(), o));
     const std::string main = visibleWindow("^Velmora 1.0 - ");
     ASSERT_FALSE(main.empty()) << m_p.err();
-    ASSERT_TRUE(waitUntil([&] { return fileExists(dat + ".part"); }, 20000)) << m_p.err();
+    ASSERT_TRUE(waitUntil([&] { return fileExists(ScratchFile::pathFor(dat)); }, 20000)) << m_p.err();
     m_p.signal(SIGSTOP);
     const bool stillOpening =
-        fileExists(dat + ".part") && m_p.err().find("m_dwFrameCount == ") == std::string::npos;
+        fileExists(ScratchFile::pathFor(dat)) && m_p.err().find("m_dwFrameCount == ") == std::string::npos;
     if (c.what != During::Close)
         focus(main);
     switch (c.what) {
@@ -264,14 +265,17 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         focus(main);
         keys("key ctrl+m");
         ASSERT_TRUE(waitUntil(
-            [&] { return std::filesystem::last_write_time(vlm) != madeAt && !fileExists(vlm + ".part"); },
+            [&] {
+                return std::filesystem::last_write_time(vlm) != madeAt &&
+                       !fileExists(ScratchFile::pathFor(vlm));
+            },
             60000));
         quit(m_p, main);
         EXPECT_FALSE(m_p.running()) << m_p.err();
         EXPECT_EQ(framesOf(vlm), FRAMES);
         EXPECT_FALSE(fileExists(dat)) << "the working frame file stays after Exit";
     }
-    EXPECT_FALSE(fileExists(dat + ".part"));
+    EXPECT_FALSE(fileExists(ScratchFile::pathFor(dat)));
     EXPECT_EQ(m_p.err().find("ERROR: AddressSanitizer"), std::string::npos) << m_p.err();
 }
 

@@ -2,6 +2,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/RecordIO.h"
+#include "store/ScratchFile.h"
 #include "store/VideoBlocks.h"
 #include "store/VlmFile.h"
 #include "support/ProcessFigures.h"
@@ -286,7 +287,7 @@ TEST_P(MakeImport, RoundTripKeepsPicturesSoundObjectsAndPalettes) {
     OutputFileMaker maker(inputFor(p, vlm), svc);
     ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
     EXPECT_EQ(maker.missingResources(), std::vector<uint32_t>{0x0BAD0001u});
-    EXPECT_FALSE(fileExists(vlm + ".part"));
+    EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm)));
 
     {
         VlmFile f;
@@ -490,7 +491,7 @@ TEST(MakeFailures, AFailedMakeLeavesTheEarlierFileAndTablesAlone) {
     OutputFileMaker maker(inputFor(p, vlm), svc);
     EXPECT_EQ(maker.make(), OutputFileMaker::MAKE_FRAME_UNREADABLE);
     EXPECT_EQ(readFile(vlm), "an earlier output file");
-    EXPECT_FALSE(fileExists(vlm + ".part"));
+    EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm)));
 
     MakeInput in = inputFor(p, vlm);
     in.workingPath = dir.file("missing.dat");
@@ -757,7 +758,7 @@ TEST_P(MakeCause, NamesTheFileAndTheSystemsError) {
             std::fprintf(stderr, "result %d, cause \"%s\"\n", int(result), maker.error().c_str());
             return 4;
         }
-        return fileExists(in.outputPath + ".part") ? 5 : 3;
+        return fileExists(ScratchFile::pathFor(in.outputPath)) ? 5 : 3;
     };
     EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(3), "") << "expected \"" << cause << "\"";
 }
@@ -768,8 +769,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const TempDir& d, MakeInput& in) {
                                         mkdir(d.file("locked").c_str(), 0555);
                                         in.outputPath = d.file("locked/show.vlm");
-                                        return "cannot create " + in.outputPath +
-                                               ".part: " + std::strerror(EACCES);
+                                        return "cannot create " + ScratchFile::pathFor(in.outputPath) + ": " +
+                                               std::strerror(EACCES);
                                     },
                                     [] {
                                         // An ordinary user, for whom the folder's permissions hold.
@@ -779,8 +780,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     OutputFileMaker::MAKE_CREATE_FAILED},
                       MakeCauseCase{"FileSizeLimit",
                                     [](const TempDir&, MakeInput& in) {
-                                        return "cannot write " + in.outputPath +
-                                               ".part: " + std::strerror(EFBIG);
+                                        return "cannot write " + ScratchFile::pathFor(in.outputPath) + ": " +
+                                               std::strerror(EFBIG);
                                     },
                                     [] {
                                         std::signal(SIGXFSZ, SIG_IGN);
@@ -792,8 +793,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MakeCauseCase{"OutputNameIsAFolder",
                                     [](const TempDir&, MakeInput& in) {
                                         mkdir(in.outputPath.c_str(), 0755);
-                                        return "cannot move " + in.outputPath + ".part to " + in.outputPath +
-                                               ": " + std::strerror(EISDIR);
+                                        return "cannot move " + ScratchFile::pathFor(in.outputPath) + " to " +
+                                               in.outputPath + ": " + std::strerror(EISDIR);
                                     },
                                     [] {}, OutputFileMaker::MAKE_CLOSE_FAILED},
                       MakeCauseCase{"WorkingFileMissing",

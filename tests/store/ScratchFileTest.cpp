@@ -22,6 +22,19 @@ bool isLink(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+std::string scratchOf(const TempDir& dir, const char* target) {
+    return ScratchFile::pathFor(dir.file(target));
+}
+
+// The head of a working frame file, and of an output file.
+std::string datHead() {
+    std::string head(48, '\0');
+    head[4] = 48; // header size
+    head[12] = 1; // version
+    return head;
+}
+const std::string vlmHead = std::string("INT\0", 4) + std::string(60, '\x01');
+
 // What lies at the target and the scratch's name before the write; the file
 // "other" is someone else's, reached only through links.
 struct Case {
@@ -46,7 +59,7 @@ TEST_P(ScratchFileCases, ReplacesTheTargetOnlyWhenCommittedAndNeverWritesThrough
         c.before(dir);
         {
             ScratchFile scratch(dir.file("x.dat"));
-            EXPECT_EQ(scratch.path(), dir.file("x.dat.part"));
+            EXPECT_EQ(scratch.path(), dir.file("x.dat.velmora-part"));
             std::FILE* f = scratch.create();
             ASSERT_NE(f, nullptr) << scratch.error();
             EXPECT_FALSE(isLink(scratch.path()));
@@ -57,8 +70,8 @@ TEST_P(ScratchFileCases, ReplacesTheTargetOnlyWhenCommittedAndNeverWritesThrough
             }
         }
         EXPECT_EQ(readFile(dir.file("other")), "another project's file");
-        EXPECT_FALSE(fileExists(dir.file("x.dat.part")));
-        EXPECT_FALSE(isLink(dir.file("x.dat.part")));
+        EXPECT_FALSE(fileExists(scratchOf(dir, "x.dat")));
+        EXPECT_FALSE(isLink(scratchOf(dir, "x.dat")));
         if (c.target) {
             EXPECT_EQ(readFile(dir.file("x.dat")), c.target);
         } else {
@@ -79,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OldTargetReplaced", [](const TempDir& d) { writeFile(d.file("x.dat"), "old"); },
                            true, "new bytes"},
                       Case{"StaleScratchStartsEmpty",
-                           [](const TempDir& d) { writeFile(d.file("x.dat.part"), "stale stale"); }, true,
-                           "new bytes"},
-                      Case{"ScratchNameIsALink",
-                           [](const TempDir& d) {
-                               ASSERT_EQ(symlink(d.file("other").c_str(), d.file("x.dat.part").c_str()), 0);
-                           },
+                           [](const TempDir& d) { writeFile(scratchOf(d, "x.dat"), datHead() + "stale"); },
                            true, "new bytes"},
                       Case{"TargetIsALinkNotCommitted",
                            [](const TempDir& d) {
@@ -105,7 +113,7 @@ TEST(ScratchFile, FailuresNameTheFileAndTheSystemsError) {
         ScratchFile scratch(dir.file("missing/x.dat"));
         EXPECT_EQ(scratch.create(), nullptr);
         EXPECT_EQ(scratch.error(),
-                  "cannot create " + dir.file("missing/x.dat.part") + ": " + std::strerror(ENOENT));
+                  "cannot create " + scratchOf(dir, "missing/x.dat") + ": " + std::strerror(ENOENT));
     }
     for (const auto how : {ScratchFile::Replace::Durable, ScratchFile::Replace::Transient}) {
         // A folder holds the target's name: the scratch is written, the move
@@ -119,9 +127,9 @@ TEST(ScratchFile, FailuresNameTheFileAndTheSystemsError) {
         ASSERT_NE(f, nullptr) << scratch.error();
         std::fclose(f);
         EXPECT_FALSE(scratch.commit(how));
-        EXPECT_EQ(scratch.error(), "cannot move " + folder.file("x.vlm.part") + " to " +
+        EXPECT_EQ(scratch.error(), "cannot move " + scratchOf(folder, "x.vlm") + " to " +
                                        folder.file("x.vlm") + ": " + std::strerror(EISDIR));
-        EXPECT_FALSE(fileExists(folder.file("x.vlm.part"))) << "removed after the failed move";
+        EXPECT_FALSE(fileExists(scratchOf(folder, "x.vlm"))) << "removed after the failed move";
         EXPECT_EQ(readFile(folder.file("x.vlm/inside")), "kept");
     }
 }
@@ -144,12 +152,19 @@ TEST(ScratchFile, CopiesAFileWholeOrNotAtAll) {
              writeFile(d.file("b.vlm"), "old");
          },
          0, "made"},
+        {"StaleScratch",
+         [](const TempDir& d) {
+             writeFile(d.file("a.vlm"), "made");
+             writeFile(scratchOf(d, "b.vlm"), vlmHead);
+         },
+         0, "made"},
         {"ScratchNameIsALink",
          [](const TempDir& d) {
              writeFile(d.file("a.vlm"), "made");
-             ASSERT_EQ(symlink(d.file("other").c_str(), d.file("b.vlm.part").c_str()), 0);
+             writeFile(d.file("b.vlm"), "old");
+             ASSERT_EQ(symlink(d.file("other").c_str(), scratchOf(d, "b.vlm").c_str()), 0);
          },
-         0, "made"},
+         EEXIST, "old"},
         {"NoSource", [](const TempDir& d) { writeFile(d.file("b.vlm"), "old"); }, ENOENT, "old"},
         {"SourceIsAFifo",
          [](const TempDir& d) {
@@ -168,8 +183,10 @@ TEST(ScratchFile, CopiesAFileWholeOrNotAtAll) {
         EXPECT_EQ(error, c.error) << std::strerror(error);
         EXPECT_TRUE(readFile(dir.file("b.vlm")) == c.target) << "the target's bytes";
         EXPECT_EQ(readFile(dir.file("other")), "another project's file");
-        EXPECT_FALSE(fileExists(dir.file("b.vlm.part")));
-        EXPECT_FALSE(isLink(dir.file("b.vlm.part")));
+        if (c.error != EEXIST) {
+            EXPECT_FALSE(fileExists(scratchOf(dir, "b.vlm")));
+            EXPECT_FALSE(isLink(scratchOf(dir, "b.vlm")));
+        }
     }
 }
 
@@ -182,29 +199,31 @@ namespace {
 // someone else's and anything not of our names stay.
 TEST(ScratchFileLeftovers, StaleScratchesOfOursAreRemovedAndNoOtherFile) {
     TempDir dir, elsewhere;
-    std::string datHead(48, '\0');
-    datHead[4] = 48; // header size
-    datHead[12] = 1; // version
-    const std::string vlmHead = std::string("INT\0", 4) + std::string(60, '\x01');
+    const std::string datHead = ::datHead();
     struct File {
         const char* name;
         std::string bytes;
         bool stays;
     };
     const File files[] = {
-        {"a.dat.part", datHead + std::string(5000, '\x07'), false},
-        {"b.vlm.part", vlmHead, false},
-        {"c.dat.part", "the author's notes, not a working frame file", true},
-        {"d.vlm.part", std::string(100, '\0'), true},
-        {"e.dat.part", "", true}, // may be one being created
+        {"a.dat.velmora-part", datHead + std::string(5000, '\x07'), false},
+        {"b.vlm.velmora-part", vlmHead, false},
+        {"c.dat.velmora-part", "the author's notes, not a working frame file", true},
+        {"d.vlm.velmora-part", std::string(100, '\0'), true},
+        {"e.dat.velmora-part", "", true}, // may be one being created
         {"f.dat", datHead, true},
-        {"g.part", datHead, true},
-        {"h.dat.partial", datHead, true},
+        {"g.velmora-part", datHead, true},
+        {"h.dat.velmora-partial", datHead, true},
+        // A copy or a download of a project under another program's scratch name.
+        {"j.dat.part", datHead, true},
+        {"k.vlm.part", vlmHead, true},
+        {"l.vlm.crdownload", vlmHead, true},
     };
     for (const File& f : files)
         writeFile(dir.file(f.name), f.bytes);
-    writeFile(elsewhere.file("ours.dat.part"), datHead);
-    ASSERT_EQ(symlink(elsewhere.file("ours.dat.part").c_str(), dir.file("i.dat.part").c_str()), 0);
+    writeFile(elsewhere.file("ours.dat.velmora-part"), datHead);
+    ASSERT_EQ(
+        symlink(elsewhere.file("ours.dat.velmora-part").c_str(), dir.file("i.dat.velmora-part").c_str()), 0);
     // One being written by another run (here another scratch object).
     ScratchFile live(dir.file("live.dat"));
     std::FILE* lf = live.create();
@@ -219,8 +238,8 @@ TEST(ScratchFileLeftovers, StaleScratchesOfOursAreRemovedAndNoOtherFile) {
 
     for (const File& f : files)
         EXPECT_EQ(fileExists(dir.file(f.name)), f.stays) << f.name;
-    EXPECT_TRUE(isLink(dir.file("i.dat.part"))) << "a link is never followed nor removed";
-    EXPECT_EQ(readFile(elsewhere.file("ours.dat.part")), datHead);
+    EXPECT_TRUE(isLink(dir.file("i.dat.velmora-part"))) << "a link is never followed nor removed";
+    EXPECT_EQ(readFile(elsewhere.file("ours.dat.velmora-part")), datHead);
     EXPECT_TRUE(fileExists(live.path())) << "a scratch being written stays";
     std::fclose(lf);
 
@@ -241,9 +260,57 @@ TEST(ScratchFileLeftovers, AScratchHeldByAnotherRunIsNotTakenOver) {
     ASSERT_EQ(std::fflush(f), 0);
     ScratchFile second(dir.file("x.dat"));
     EXPECT_EQ(second.create(), nullptr);
-    EXPECT_NE(second.error().find(dir.file("x.dat.part")), std::string::npos) << second.error();
-    EXPECT_EQ(readFile(dir.file("x.dat.part")), "first run");
+    EXPECT_NE(second.error().find(scratchOf(dir, "x.dat")), std::string::npos) << second.error();
+    EXPECT_EQ(readFile(scratchOf(dir, "x.dat")), "first run");
     std::fclose(f);
+}
+
+// Whatever else has a scratch's very name stays as it was, and the create
+// fails saying so: only a stale scratch of ours is replaced.
+TEST(ScratchFileLeftovers, NothingButAStaleScratchOfOursIsTakenOver) {
+    struct Clash {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool replaced;
+    };
+    const Clash clashes[] = {
+        {"TextFile", [](const std::string& p) { writeFile(p, "the author's notes"); }, false},
+        {"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, false},
+        {"Folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, false},
+        {"Empty", [](const std::string& p) { writeFile(p, ""); }, false},
+        {"OutputFileHeadBesideAWorkingFile", [](const std::string& p) { writeFile(p, vlmHead); }, false},
+        {"StaleScratch", [](const std::string& p) { writeFile(p, datHead() + "left"); }, true},
+    };
+    for (const Clash& c : clashes) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string at = scratchOf(dir, "case.dat");
+        c.make(at);
+        struct stat before {};
+        ASSERT_EQ(lstat(at.c_str(), &before), 0);
+        ScratchFile scratch(dir.file("case.dat"));
+        std::FILE* f = scratch.create();
+        if (c.replaced) {
+            ASSERT_NE(f, nullptr) << scratch.error();
+            std::fclose(f);
+            continue;
+        }
+        EXPECT_EQ(f, nullptr);
+        EXPECT_EQ(scratch.error().rfind("cannot create " + at + ": " + std::strerror(EEXIST), 0), 0)
+            << scratch.error();
+        struct stat after {};
+        ASSERT_EQ(lstat(at.c_str(), &after), 0) << "the file is kept";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    // The name before the scratches had one of their own: a copy of someone's, kept.
+    TempDir dir;
+    writeFile(dir.file("case.dat.part"), datHead());
+    ScratchFile scratch(dir.file("case.dat"));
+    std::FILE* f = scratch.create();
+    ASSERT_NE(f, nullptr) << scratch.error();
+    std::fclose(f);
+    EXPECT_EQ(readFile(dir.file("case.dat.part")), datHead());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/RecordIO.h"
+#include "store/ScratchFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -321,7 +322,7 @@ TEST(ParallelMakeFailures, AWorkerFailureLeavesTheEarlierFileAlone) {
         EXPECT_EQ(maker.make(), OutputFileMaker::MAKE_WRITE_FAILED) << c.threads << " threads";
         EXPECT_EQ(maker.error(), "make: a frame cannot be compressed");
         EXPECT_EQ(readFile(vlm), "an earlier output file");
-        EXPECT_FALSE(fileExists(vlm + ".part"));
+        EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm)));
         ASSERT_FALSE(svc.written.empty());
         EXPECT_EQ(svc.written.back(), c.failAt) << "no frame after the failed one is written";
     }

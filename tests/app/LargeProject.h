@@ -1,0 +1,131 @@
+// A made project whose open and make take a while: frames of the test
+// screen's size that each change the whole screen. Made once per process.
+// And what a window manager's close button sends to a window.
+#pragma once
+
+#include "store/DatRecords.h"
+#include "store/OutputFileImporter.h"
+#include "store/OutputFileMaker.h"
+#include "store/VlmFile.h"
+#include "support/TempDir.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 120;
+
+struct NoObjectsToMake : MakeServices {
+    size_t objectCount(uint32_t) override { return 0; }
+    std::vector<uint8_t> objectChunk(uint32_t) override { return {}; }
+    std::vector<uint32_t> resourceIds(uint32_t) override { return {}; }
+    bool resource(uint32_t, VlmResourceRecord&, std::vector<uint8_t>*) override { return false; }
+    std::vector<uint8_t> encodeAudio(const uint8_t* p, size_t n) override { return {p, p + n}; }
+};
+
+// The output file's path; empty when it could not be made.
+inline const std::string& largeOutputFile() {
+    static TempDir dir;
+    static const std::string vlm = [] {
+        const std::string dat = dir.file("large.dat");
+        std::FILE* f = std::fopen(dat.c_str(), "wb");
+        if (!f)
+            return std::string();
+        const size_t row = size_t(LARGE_W) * 4;
+        SDatMainHeader mh;
+        mh.capture = SRect{0, 0, LARGE_W, LARGE_H};
+        mh.frameCount = LARGE_FRAMES;
+        const auto mb = mh.toBytes();
+        std::fwrite(mb.data(), 1, mb.size(), f);
+        ProjectTables tables;
+        uint32_t offset = SDatMainHeader::SIZE;
+        std::vector<uint8_t> screen(row * LARGE_H);
+        for (int n = 0; n < LARGE_FRAMES; ++n) {
+            for (size_t i = 0; i < screen.size(); ++i)
+                screen[i] = uint8_t((i * 7 + size_t(n) * 31 + (i >> 12) * size_t(n)) >> 3);
+            SDatFrameHeader h;
+            h.frameNumber = uint32_t(n);
+            h.keyFlag = n % 10 == 0;
+            h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
+            h.data = SRect{0, 0, LARGE_W - 1, LARGE_H - 1};
+            h.recordSize = uint32_t(SDatFrameHeader::SIZE + screen.size());
+            const auto hb = h.toBytes();
+            std::fwrite(hb.data(), 1, hb.size(), f);
+            std::fwrite(screen.data(), 1, screen.size(), f);
+            SEditInfo e;
+            e.keyFlag = h.keyFlag;
+            e.recordOffset = int32_t(offset);
+            offset += h.recordSize;
+            tables.m_vEditInfo.push_back(e);
+            SPlayBackFrameInfo p;
+            p.frameFlags = h.keyFlag ? PBF_KEY : 0;
+            p.frameNumber = uint32_t(n + 1);
+            tables.m_vPlayBackFrameInfo.push_back(p);
+        }
+        std::fclose(f);
+        tables.m_dwFrameCount = LARGE_FRAMES;
+        MakeInput in;
+        in.workingPath = dat;
+        in.outputPath = dir.file("large.vlm");
+        in.project = &tables;
+        in.depth = 24;
+        in.screenWidth = LARGE_W;
+        in.screenHeight = LARGE_H;
+        in.bytesPerPixel = 4;
+        in.redMask = 0xFF0000;
+        in.greenMask = 0x00FF00;
+        in.blueMask = 0x0000FF;
+        NoObjectsToMake services;
+        OutputFileMaker maker(in, services);
+        const bool made = maker.make() == OutputFileMaker::MAKE_OK;
+        unlink(dat.c_str());
+        return made ? in.outputPath : std::string();
+    }();
+    return vlm;
+}
+
+// The frames of an output file; -1 when it cannot be read.
+inline long framesOfOutputFile(const std::string& vlm) {
+    VlmFile f;
+    OutputFileImporter::limitFramesToPlaybackRecords(f);
+    if (f.openToRead(vlm) != 0)
+        return -1;
+    const long n = long(f.vlmStreamLength(vlm::CHUNK_VIDEO));
+    f.vlmFileClose();
+    return n;
+}
+
+// The frame count in a working frame file's main header; -1 when unreadable.
+inline long framesInWorkingFileHeader(const std::string& dat) {
+    const std::string b = readFile(dat);
+    if (b.size() < SDatMainHeader::SIZE)
+        return -1;
+    return long(SDatMainHeader::fromBytes(reinterpret_cast<const uint8_t*>(b.data())).frameCount);
+}
+
+// What a window manager's close button sends to the window; nothing when
+// the window is gone.
+inline void askWindowToClose(const std::string& window) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(std::stoul(window));
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XSync(d, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(d);
+}
+
+} // namespace testsupport
