@@ -18,7 +18,7 @@
 
 namespace testsupport {
 
-constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 120;
+constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 160;
 
 struct NoObjectsToMake : MakeServices {
     size_t objectCount(uint32_t) override { return 0; }

@@ -6,6 +6,7 @@
 // while the open runs, the keys are queued for it, and it goes on, so that
 // they reach it inside the open whatever the machine's speed.
 #include "AuthorSessionFixture.h"
+#include "LargeProject.h"
 #include "TestWindowManager.h"
 
 #include "store/DatRecords.h"
@@ -27,113 +28,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr int W = 1024, H = 768, FRAMES = 160;
-constexpr size_t ROW = size_t(W) * 4;
-
-struct NoObjects : MakeServices {
-    size_t objectCount(uint32_t) override { return 0; }
-    std::vector<uint8_t> objectChunk(uint32_t) override { return {}; }
-    std::vector<uint32_t> resourceIds(uint32_t) override { return {}; }
-    bool resource(uint32_t, VlmResourceRecord&, std::vector<uint8_t>*) override { return false; }
-    std::vector<uint8_t> encodeAudio(const uint8_t* p, size_t n) override { return {p, p + n}; }
-};
-
-// A made project of the test screen's size whose every frame changes the
-// whole screen, so that its open takes a while; made once per process.
-const std::string& largeProject() {
-    static TempDir dir;
-    static const std::string vlm = [] {
-        const std::string dat = dir.file("large.dat");
-        std::FILE* f = std::fopen(dat.c_str(), "wb");
-        if (!f)
-            return std::string();
-        SDatMainHeader mh;
-        mh.capture = SRect{0, 0, W, H};
-        mh.frameCount = FRAMES;
-        const auto mb = mh.toBytes();
-        std::fwrite(mb.data(), 1, mb.size(), f);
-        ProjectTables tables;
-        uint32_t offset = SDatMainHeader::SIZE;
-        std::vector<uint8_t> screen(ROW * H);
-        for (int n = 0; n < FRAMES; ++n) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t((i * 7 + size_t(n) * 31 + (i >> 12) * size_t(n)) >> 3);
-            SDatFrameHeader h;
-            h.frameNumber = uint32_t(n);
-            h.keyFlag = n % 10 == 0;
-            h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-            h.data = SRect{0, 0, W - 1, H - 1};
-            h.recordSize = uint32_t(SDatFrameHeader::SIZE + screen.size());
-            const auto hb = h.toBytes();
-            std::fwrite(hb.data(), 1, hb.size(), f);
-            std::fwrite(screen.data(), 1, screen.size(), f);
-            SEditInfo e;
-            e.keyFlag = h.keyFlag;
-            e.recordOffset = int32_t(offset);
-            offset += h.recordSize;
-            tables.m_vEditInfo.push_back(e);
-            SPlayBackFrameInfo p;
-            p.frameFlags = h.keyFlag ? PBF_KEY : 0;
-            p.frameNumber = uint32_t(n + 1);
-            tables.m_vPlayBackFrameInfo.push_back(p);
-        }
-        std::fclose(f);
-        tables.m_dwFrameCount = FRAMES;
-        MakeInput in;
-        in.workingPath = dat;
-        in.outputPath = dir.file("large.vlm");
-        in.project = &tables;
-        in.depth = 24;
-        in.screenWidth = W;
-        in.screenHeight = H;
-        in.bytesPerPixel = 4;
-        in.redMask = 0xFF0000;
-        in.greenMask = 0x00FF00;
-        in.blueMask = 0x0000FF;
-        NoObjects services;
-        OutputFileMaker maker(in, services);
-        const bool made = maker.make() == OutputFileMaker::MAKE_OK;
-        unlink(dat.c_str());
-        return made ? in.outputPath : std::string();
-    }();
-    return vlm;
-}
-
-// The frames of an output file; -1 when it cannot be read.
-long framesOf(const std::string& vlm) {
-    VlmFile f;
-    OutputFileImporter::limitFramesToPlaybackRecords(f);
-    if (f.openToRead(vlm) != 0)
-        return -1;
-    const long n = long(f.vlmStreamLength(vlm::CHUNK_VIDEO));
-    f.vlmFileClose();
-    return n;
-}
-
-// The frame count in a working frame file's main header; -1 when unreadable.
-long framesInWorkingFile(const std::string& dat) {
-    const std::string b = readFile(dat);
-    if (b.size() < SDatMainHeader::SIZE)
-        return -1;
-    return long(SDatMainHeader::fromBytes(reinterpret_cast<const uint8_t*>(b.data())).frameCount);
-}
-
-// What a window manager's close button sends.
-void askToClose(const std::string& window) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = Window(std::stoul(window));
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
-}
 
 enum class During { Close, Exit, Record, AppendFrame, Open, New };
 
@@ -184,9 +78,9 @@ class OpenHoldsTheWindow : public AuthorSession, public ::testing::WithParamInte
 
 TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     const Case c = GetParam();
-    ASSERT_FALSE(largeProject().empty()) << "the project could not be made";
+    ASSERT_FALSE(largeOutputFile().empty()) << "the project could not be made";
     const std::string vlm = root.file("large.vlm"), dat = root.file("large.dat");
-    ASSERT_EQ(link(largeProject().c_str(), vlm.c_str()), 0) << strerror(errno);
+    ASSERT_EQ(link(largeOutputFile().c_str(), vlm.c_str()), 0) << strerror(errno);
     const std::string untitled = home() + "/zedaro/Untitled.dat";
 
     // The toolkit's shortcut map traces each key it looks up and each
@@ -207,7 +101,7 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         focus(main);
     switch (c.what) {
     case During::Close:
-        askToClose(main);
+        askWindowToClose(main);
         break;
     case During::Exit:
         keys("key ctrl+q");
@@ -229,7 +123,7 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     ASSERT_TRUE(stillOpening) << "the open ended before the program was stopped";
 
     // The open ends whole.
-    const std::string opened = "m_dwFrameCount == " + std::to_string(FRAMES) + "\n";
+    const std::string opened = "m_dwFrameCount == " + std::to_string(LARGE_FRAMES) + "\n";
     waitUntil([&] { return m_p.err().find(opened) != std::string::npos || !m_p.running(); }, 60000);
     ASSERT_NE(m_p.err().find(opened), std::string::npos) << "the open did not end whole\n" << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(dat); }, 5000));
@@ -238,7 +132,7 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         // Then the close or the Exit goes on as after any open.
         const std::string prompt = visibleWindow("^Velmora 1.0$");
         ASSERT_FALSE(prompt.empty()) << "Save Frames? did not come\n" << m_p.err();
-        EXPECT_EQ(framesInWorkingFile(dat), FRAMES);
+        EXPECT_EQ(framesInWorkingFileHeader(dat), LARGE_FRAMES);
         focus(prompt);
         keys("keydown alt key n keyup alt");
         const auto status = m_p.wait(20000);
@@ -259,7 +153,7 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         }
         EXPECT_EQ(m_p.err().find("in threadProc"), std::string::npos) << "a recording started";
         EXPECT_FALSE(fileExists(untitled)) << "a frame or a recording went to a new project";
-        EXPECT_EQ(framesInWorkingFile(dat), FRAMES);
+        EXPECT_EQ(framesInWorkingFileHeader(dat), LARGE_FRAMES);
         // The opened project makes whole, and Exit then ends the program.
         const auto madeAt = std::filesystem::last_write_time(vlm);
         focus(main);
@@ -272,7 +166,7 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
             60000));
         quit(m_p, main);
         EXPECT_FALSE(m_p.running()) << m_p.err();
-        EXPECT_EQ(framesOf(vlm), FRAMES);
+        EXPECT_EQ(framesOfOutputFile(vlm), LARGE_FRAMES);
         EXPECT_FALSE(fileExists(dat)) << "the working frame file stays after Exit";
     }
     EXPECT_FALSE(fileExists(ScratchFile::pathFor(dat)));
