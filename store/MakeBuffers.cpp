@@ -12,81 +12,102 @@ size_t MakeBuffers::budgetOf(int threads, size_t screenChunk) {
     return bytesInFlight(threads, screenChunk) + 3 * screenChunk;
 }
 
+size_t MakeBuffers::keyRoomOf(int threads, size_t screenChunk) {
+    return threads > 1 ? size_t(threads) * screenChunk / 2 : 0;
+}
+
 size_t MakeBuffers::spanOf(size_t need) {
     return std::max<size_t>(need + STEP - 1, STEP) / STEP * STEP;
 }
 
-bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always) {
-    const size_t span = spanOf(need);
-    std::lock_guard<std::mutex> g(m_lock);
-    if (!m_stretch.data()) {
-        m_stretch.reserve(std::max(m_budget / STEP, size_t(1)) * STEP);
-        m_free.assign(1, {0, m_stretch.capacity()});
-    }
-    if (m_held + span > m_budget && !always)
-        return false;
-    size_t at = 0;
-    if (carve(span, at)) {
-        out = ByteBuffer::borrowed(m_stretch.data() + at, span);
-        m_top = std::max(m_top, at + span);
-    } else if (always) {
-        out = ByteBuffer();
-        out.reserve(span);
-        ++m_made;
-    } else {
-        return false;
-    }
-    m_held += span;
-    return true;
+void MakeBuffers::Stretch::map(size_t size) {
+    if (bytes.data())
+        return;
+    bytes.reserve(std::max(size / STEP, size_t(1)) * STEP);
+    free.assign(1, {0, bytes.capacity()});
 }
 
-bool MakeBuffers::carve(size_t span, size_t& offset) {
+bool MakeBuffers::Stretch::holds(const uint8_t* p) const {
+    return bytes.data() && p >= bytes.data() && p < bytes.data() + bytes.capacity();
+}
+
+bool MakeBuffers::Stretch::carve(size_t span, bool lowest, ByteBuffer& out) {
     // Small buffers from the top of the stretch, large ones from the bottom,
     // so that the small ones do not cut up the runs large ones need.
-    const bool small = span < SMALL;
-    size_t best = m_free.size();
-    for (size_t k = 0; k < m_free.size(); ++k) {
-        if (m_free[k].second < span)
+    const bool small = !lowest && span < SMALL;
+    size_t best = free.size();
+    for (size_t k = 0; k < free.size() && !(lowest && best < free.size()); ++k) {
+        if (free[k].second < span)
             continue;
-        if (best == m_free.size() ||
-            (small ? m_free[k].first > m_free[best].first : m_free[k].second < m_free[best].second))
+        if (best == free.size() ||
+            (small ? free[k].first > free[best].first : free[k].second < free[best].second))
             best = k;
     }
-    if (best == m_free.size())
+    if (best == free.size())
         return false;
-    auto& run = m_free[best];
-    offset = small ? run.first + run.second - span : run.first;
+    auto& run = free[best];
+    const size_t offset = small ? run.first + run.second - span : run.first;
     if (!small)
         run.first += span;
     run.second -= span;
     if (run.second == 0)
-        m_free.erase(m_free.begin() + long(best));
+        free.erase(free.begin() + long(best));
+    out = ByteBuffer::borrowed(bytes.data() + offset, span);
+    top = std::max(top, offset + span);
     return true;
 }
 
-void MakeBuffers::free(size_t offset, size_t length) {
-    auto next = std::lower_bound(m_free.begin(), m_free.end(), std::make_pair(offset, size_t(0)));
-    if (next != m_free.end() && offset + length == next->first) {
+void MakeBuffers::Stretch::putBack(size_t offset, size_t length) {
+    auto next = std::lower_bound(free.begin(), free.end(), std::make_pair(offset, size_t(0)));
+    if (next != free.end() && offset + length == next->first) {
         length += next->second;
-        next = m_free.erase(next);
+        next = free.erase(next);
     }
-    if (next != m_free.begin()) {
+    if (next != free.begin()) {
         auto before = next - 1;
         if (before->first + before->second == offset) {
             before->second += length;
             return;
         }
     }
-    m_free.insert(next, {offset, length});
+    free.insert(next, {offset, length});
+}
+
+bool MakeBuffers::take(size_t need, ByteBuffer& out, bool always, bool keyPiece) {
+    const size_t span = spanOf(need);
+    std::lock_guard<std::mutex> g(m_lock);
+    if (keyPiece && m_keyRoom > 0) {
+        m_keys.map(m_keyRoom);
+        if (m_keys.carve(span, true, out)) {
+            m_keyHeld += span;
+            return true;
+        }
+    }
+    m_stretch.map(m_budget);
+    if (m_held + span > m_budget && !always)
+        return false;
+    if (!m_stretch.carve(span, false, out)) {
+        if (!always)
+            return false;
+        out = ByteBuffer();
+        out.reserve(span);
+        ++m_made;
+    }
+    m_held += span;
+    return true;
 }
 
 void MakeBuffers::giveBack(ByteBuffer& b) {
     {
         std::lock_guard<std::mutex> g(m_lock);
-        m_held -= b.capacity();
-        const uint8_t* base = m_stretch.data();
-        if (b.capacity() > 0 && base && b.data() >= base && b.data() < base + m_stretch.capacity())
-            free(size_t(b.data() - base), b.capacity());
+        if (m_keys.holds(b.data())) {
+            m_keyHeld -= b.capacity();
+            m_keys.putBack(size_t(b.data() - m_keys.bytes.data()), b.capacity());
+        } else {
+            m_held -= b.capacity();
+            if (b.capacity() > 0 && m_stretch.holds(b.data()))
+                m_stretch.putBack(size_t(b.data() - m_stretch.bytes.data()), b.capacity());
+        }
         ++m_returns;
     }
     m_returned.notify_all();
@@ -121,9 +142,14 @@ size_t MakeBuffers::held() const {
     return m_held;
 }
 
+size_t MakeBuffers::keyHeld() const {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_keyHeld;
+}
+
 size_t MakeBuffers::touched() const {
     std::lock_guard<std::mutex> g(m_lock);
-    return m_top;
+    return m_stretch.top + m_keys.top;
 }
 
 size_t MakeBuffers::made() const {

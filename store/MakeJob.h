@@ -44,7 +44,8 @@ struct MakeJob {
     std::vector<size_t> packedLengths;
     // Set by the worker, under the pipeline's lock.
     bool done = false, ok = true;
-    bool read = true; // its rows were read
+    bool read = true;   // its rows were read
+    bool built = false; // a key frame ready for its compression; under the pipeline's lock
 
     // The data to read: `rows` rows of `rawRow` bytes from `offset` in the
     // working frame file, packed into `own` at `packedRow` bytes a row.
@@ -74,6 +75,7 @@ struct MakeJob {
         ok = true;
         kind = Kind::Done;
         read = true;
+        built = false;
         own.reset();
         keyRows.reset();
         reference.clear();

@@ -50,7 +50,7 @@ class MakePipeline::Pieces : public DeflateOutput {
         if (n == 0)
             return;
         ByteBuffer b;
-        m_pool.take(n, b, true);
+        m_pool.take(n, b, true, m_job.kind == MakeJob::Kind::Key);
         std::memcpy(b.data(), m_room.data(), n);
         m_job.packed.push_back(std::move(b));
         m_job.packedLengths.push_back(n);
@@ -137,8 +137,8 @@ bool allReadyRows(const std::vector<std::shared_ptr<MakeJob::Rows>>& list) {
 
 } // namespace
 
-MakePipeline::MakePipeline(OutputFileMaker& maker, VlmFile& file, int threads, size_t budget)
-    : m_maker(maker), m_file(file), m_threads(threads), m_buffers(budget) {}
+MakePipeline::MakePipeline(OutputFileMaker& maker, VlmFile& file, int threads, size_t budget, size_t keyRoom)
+    : m_maker(maker), m_file(file), m_threads(threads), m_buffers(budget, keyRoom) {}
 
 MakePipeline::~MakePipeline() {
     {
@@ -184,7 +184,9 @@ const MakeQueues& MakePipeline::queues() {
     for (size_t k = 0; k < m_builds.size(); ++k)
         m_queues.buildReady[k] = allReadyRows(m_builds[k]->holders);
     m_queues.compressWaiting = !m_queue.empty();
-    m_queues.keyWaiting = !m_keys.empty();
+    m_queues.keysBuilt.resize(m_keyOrder.size());
+    for (size_t k = 0; k < m_keyOrder.size(); ++k)
+        m_queues.keysBuilt[k] = m_keyOrder[k]->built;
     m_queues.keySlot = m_keysCompressing < m_threads;
     return m_queues;
 }
@@ -297,9 +299,20 @@ void MakePipeline::buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t 
         job->holders.clear();
     }
     g.lock();
-    if (built) {
-        (job->kind == MakeJob::Kind::Key ? m_keys : m_queue).push_back(job);
+    if (built && job->kind != MakeJob::Kind::Key) {
+        m_queue.push_back(job);
         return;
+    }
+    if (job->kind == MakeJob::Kind::Key) {
+        // Key frames are compressed in their order: this one may let the
+        // ones built after it go too.
+        if (built) {
+            job->built = true;
+            m_work.notify_all();
+            return;
+        }
+        m_keyOrder.erase(std::find(m_keyOrder.begin(), m_keyOrder.end(), job));
+        m_work.notify_all();
     }
     job->ok = false;
     job->done = true;
@@ -308,7 +321,7 @@ void MakePipeline::buildTask(std::unique_lock<std::mutex>& g, Worker& w, size_t 
 }
 
 void MakePipeline::compressTask(std::unique_lock<std::mutex>& g, Worker& w, bool key) {
-    std::deque<MakeJob*>& from = key ? m_keys : m_queue;
+    std::deque<MakeJob*>& from = key ? m_keyOrder : m_queue;
     MakeJob* job = from.front();
     from.pop_front();
     m_keysCompressing += key ? 1 : 0;
@@ -388,6 +401,8 @@ void MakePipeline::submit(MakeJob* job) {
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_reads.push_back(job);
+        if (job->kind == MakeJob::Kind::Key)
+            m_keyOrder.push_back(job);
     }
     m_work.notify_one();
 }

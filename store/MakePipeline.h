@@ -10,10 +10,11 @@
 // bytes alive, they are gathered into one picture.
 //
 // Memory: at most framesInFlight(T) frames, and the frame buffers of the
-// pool (`MakeBuffers`, its budget stated there), the reference's rows and
-// the compressed pieces counted in it; besides the pool, per worker (T + 1
-// of them) a 256 KiB room for compressed bytes, a 256 KiB read buffer and
-// a slice of a key frame's rows, the block list and zlib's state.
+// pool (`MakeBuffers`, its budget and its key frames' room stated there), the
+// reference's rows and the compressed pieces counted in them; besides the
+// pool, per worker (T + 1 of them) a 256 KiB room for compressed bytes, a
+// 256 KiB read buffer and a slice of a key frame's rows, the block list and
+// zlib's state.
 #pragma once
 
 #include "store/Deflater.h"
@@ -41,7 +42,7 @@ class MakePipeline {
     using Result = OutputFileMaker::Result;
     using Rows = MakeJob::Rows;
 
-    MakePipeline(OutputFileMaker& maker, VlmFile& file, int threads, size_t budget);
+    MakePipeline(OutputFileMaker& maker, VlmFile& file, int threads, size_t budget, size_t keyRoom);
     ~MakePipeline();
     MakePipeline(const MakePipeline&) = delete;
     MakePipeline& operator=(const MakePipeline&) = delete;
@@ -172,7 +173,12 @@ class MakePipeline {
     // out, to compress.
     std::mutex m_lock;
     std::condition_variable m_work, m_finished;
-    std::deque<MakeJob*> m_reads, m_builds, m_queue, m_keys;
+    std::deque<MakeJob*> m_reads, m_builds, m_queue;
+    // Key frames in frame order, from their submission to their compression:
+    // the oldest goes first once it is built, so that the frames written
+    // next are the ones done first, and compressed frames ahead of an
+    // unfinished older one do not hold the budget.
+    std::deque<MakeJob*> m_keyOrder;
     std::deque<std::unique_ptr<Gather>> m_gathers;
     MakeQueues m_queues;
     int m_keysCompressing = 0;

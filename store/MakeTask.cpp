@@ -11,5 +11,6 @@ MakeTaskChoice nextMakeTask(const MakeQueues& q) {
             return {MakeTask::Build, at};
     if (q.compressWaiting)
         return {MakeTask::Compress, 0};
-    return {q.keyWaiting && q.keySlot ? MakeTask::CompressKey : MakeTask::None, 0};
+    const bool oldestKeyBuilt = !q.keysBuilt.empty() && q.keysBuilt.front();
+    return {oldestKeyBuilt && q.keySlot ? MakeTask::CompressKey : MakeTask::None, 0};
 }

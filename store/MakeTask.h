@@ -7,7 +7,10 @@
 // whose rows are not ready yet is left for later. There is one worker more
 // than the make's threads, and at most as many key frames as threads are
 // compressed at once, so that reading never waits for a key frame's long
-// compression.
+// compression. Key frames are compressed in their order: a younger one read
+// first waits for the oldest, so that the frames done first are the ones
+// written next and no finished frame holds its pieces behind an older one
+// still waiting for a thread.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +24,7 @@ struct MakeQueues {
     std::vector<bool> gatherReady; // per gather waiting: the rows it copies are read
     std::vector<bool> buildReady;  // per band waiting: the rows it compares against are read
     bool compressWaiting = false;  // a band's plain chunk waits to be compressed
-    bool keyWaiting = false;       // a key frame waits to be compressed
+    std::vector<bool> keysBuilt;   // per key frame waiting, oldest first: it is read and may be compressed
     bool keySlot = true;           // fewer key frames are being compressed than the make has threads
 };
 

@@ -466,7 +466,8 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         std::min<size_t>((screenRows / 8 + 1) * (size_t(std::max(m_in.screenWidth, 0)) / 8 + 1), 32768);
     const size_t largestChunk =
         std::max(screenRow * screenRows, cells * (2 + 64 * size_t(B))) + video::TRAILER_SIZE;
-    MakePipeline pp(*this, file, threads, MakeBuffers::budgetOf(threads, largestChunk));
+    MakePipeline pp(*this, file, threads, MakeBuffers::budgetOf(threads, largestChunk),
+                    MakeBuffers::keyRoomOf(threads, largestChunk));
 
     pp.packed = packed;
     pp.B = B;

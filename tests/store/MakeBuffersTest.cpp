@@ -9,18 +9,21 @@ namespace {
 constexpr size_t KEY_1080 = 6220810; // a 1920x1080 key chunk of 3-byte pixels
 
 // The budget is (T + 2) x C / 2 + 3 x C, with chunks of less than
-// MIN_BUFFER counted as MIN_BUFFER in flight.
+// MIN_BUFFER counted as MIN_BUFFER in flight; the key frames' room beside it
+// T x C / 2, none with one thread.
 TEST(MakeBuffers, BudgetIsTheStatedBytesInFlight) {
     struct Case {
         int threads;
         size_t chunk;
-        size_t budget;
+        size_t budget, keyRoom;
     };
     for (const Case c :
-         {Case{1, KEY_1080, 27993645}, Case{3, KEY_1080, 34214455}, Case{4, KEY_1080, 37324860},
-          Case{8, KEY_1080, 49766480}, Case{0, KEY_1080, 27993645}, Case{1, 1000, 101304}}) {
+         {Case{1, KEY_1080, 27993645, 0}, Case{3, KEY_1080, 34214455, 9331215},
+          Case{4, KEY_1080, 37324860, 12441620}, Case{8, KEY_1080, 49766480, 24883240},
+          Case{0, KEY_1080, 27993645, 0}, Case{1, 1000, 101304, 0}, Case{2, 1000, 134072, 1000}}) {
         SCOPED_TRACE(testing::Message() << c.threads << " threads, chunk " << c.chunk);
         EXPECT_EQ(MakeBuffers::budgetOf(c.threads, c.chunk), c.budget);
+        EXPECT_EQ(MakeBuffers::keyRoomOf(c.threads, c.chunk), c.keyRoom);
     }
 }
 
@@ -128,6 +131,56 @@ TEST(MakeBuffers, TakesTheBestFreeRun) {
             EXPECT_EQ(pool.made(), 1u);
         }
     }
+}
+
+// Key frames' compressed pieces go to a room of their own, lowest first, and
+// leave the budget whole to the other buffers; those that find no room there
+// come from the budget's stretch and count in it. With no room they count in
+// the budget as any other buffer.
+TEST(MakeBuffers, KeyPiecesHaveARoomOfTheirOwn) {
+    const size_t M = 1 << 20;
+    MakeBuffers pool(8 * M, 4 * M);
+    std::vector<ByteBuffer> keys(4), others(8);
+    for (ByteBuffer& b : keys)
+        ASSERT_TRUE(pool.take(M, b, true, true));
+    EXPECT_EQ(pool.keyHeld(), 4 * M);
+    EXPECT_EQ(pool.held(), 0u);
+    for (size_t k = 0; k < keys.size(); ++k)
+        EXPECT_EQ(keys[k].data() - keys[0].data(), long(k * M)) << "lowest first";
+    // The whole budget is still there for the reading.
+    for (ByteBuffer& b : others)
+        ASSERT_TRUE(pool.take(M, b));
+    EXPECT_EQ(pool.held(), 8 * M);
+    EXPECT_TRUE(pool.withinBudget());
+    ByteBuffer one;
+    EXPECT_FALSE(pool.take(M, one));
+    // The room is full: a key piece passes the budget, in fresh memory here.
+    ByteBuffer over;
+    ASSERT_TRUE(pool.take(M, over, true, true));
+    EXPECT_EQ(pool.keyHeld(), 4 * M);
+    EXPECT_EQ(pool.held(), 9 * M);
+    EXPECT_FALSE(pool.withinBudget());
+    EXPECT_EQ(pool.made(), 1u);
+    pool.giveBack(over);
+    // A piece given back frees its room for the next, which lands lowest.
+    const uint8_t* second = keys[1].data();
+    pool.giveBack(keys[1]);
+    pool.giveBack(keys[2]);
+    EXPECT_EQ(pool.keyHeld(), 2 * M);
+    ByteBuffer again;
+    ASSERT_TRUE(pool.take(M / 2, again, true, true));
+    EXPECT_EQ(again.data(), second);
+    EXPECT_EQ(pool.held(), 8 * M);
+    EXPECT_EQ(pool.touched(), 12 * M);
+
+    // No room (one thread): key pieces count in the budget.
+    MakeBuffers alone(8 * M, 0);
+    std::vector<ByteBuffer> pieces(8);
+    for (ByteBuffer& b : pieces)
+        ASSERT_TRUE(alone.take(M, b, true, true));
+    EXPECT_EQ(alone.held(), 8 * M);
+    EXPECT_EQ(alone.keyHeld(), 0u);
+    EXPECT_FALSE(alone.take(M, one));
 }
 
 // Sizes round up to 4 KiB steps.
