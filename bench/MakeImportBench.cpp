@@ -15,6 +15,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/ScratchFile.h"
+#include "support/ProcessFigures.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
@@ -750,16 +751,6 @@ BENCHMARK(BM_ProgramMake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 // calls per judgement.
 namespace {
 
-uint64_t readCallsSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:")
-            return value;
-    return 0;
-}
-
 std::string workingFileOfRecords(const testsupport::TempDir& dir, uint32_t record) {
     const uint32_t records = (100u << 20) / record;
     const std::string path = dir.file("records-" + std::to_string(record) + ".dat");
@@ -802,10 +793,10 @@ void BM_LooksLikeWorkingFile(benchmark::State& state) {
             dropPages(path);
             state.ResumeTiming();
         }
-        const uint64_t before = readCallsSoFar();
+        const uint64_t before = testsupport::readCalls();
         if (!OutputFileImporter::looksLikeWorkingFile(path))
             state.SkipWithError("the file was not taken as a working frame file");
-        calls += readCallsSoFar() - before;
+        calls += testsupport::readCalls() - before;
     }
     state.counters["readCalls"] = benchmark::Counter(double(calls), benchmark::Counter::kAvgIterations);
     std::remove(path.c_str());

@@ -1199,17 +1199,6 @@ TEST(LooksLikeWorkingFile, ReadsOnlyTheRecordHeaders) {
     EXPECT_LE(read, SDatMainHeader::SIZE + RECORDS * SDatFrameHeader::SIZE + 1024) << "bytes read: " << read;
 }
 
-// Read calls the process has made through the system so far.
-uint64_t readCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "syscr:")
-            return value;
-    return 0;
-}
-
 // 100 MB of records of 100 bytes, the way edits append them: judged with a
 // few large reads, not one per record, and still walked to the end: a record
 // that does not reach the next, or a file cut inside a record, is refused.

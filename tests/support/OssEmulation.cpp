@@ -6,9 +6,13 @@
 
 namespace testsupport {
 
-std::string ossEmulationMissing() {
+bool ossEmulationPreloaded() {
     const char* preload = std::getenv("LD_PRELOAD");
-    if (preload && std::strstr(preload, "libpulsedsp"))
+    return preload && std::strstr(preload, "libpulsedsp");
+}
+
+std::string ossEmulationMissing() {
+    if (ossEmulationPreloaded())
         return {};
     glob_t found{};
     const bool installed = glob("/usr/lib/*/pulseaudio/libpulsedsp.so", 0, nullptr, &found) == 0 ||

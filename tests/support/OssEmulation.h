@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// Whether libpulsedsp.so is preloaded into this process.
+bool ossEmulationPreloaded();
+
 // Empty when libpulsedsp.so is preloaded into this process; otherwise why
 // not: the library is not installed, or the test was started without
 // LD_PRELOAD.

@@ -16,15 +16,25 @@ inline uint64_t addressSpace() {
     return pages * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-// Bytes the process has read through the system so far.
-inline uint64_t bytesRead() {
+// A figure of /proc/self/io ("rchar:", "syscr:" ...); 0 when not there.
+inline uint64_t ioFigure(const std::string& name) {
     std::ifstream io("/proc/self/io");
     std::string key;
     uint64_t value = 0;
     while (io >> key >> value)
-        if (key == "rchar:")
+        if (key == name)
             return value;
     return 0;
+}
+
+// Bytes the process has read through the system so far.
+inline uint64_t bytesRead() {
+    return ioFigure("rchar:");
+}
+
+// Read calls the process has made through the system so far.
+inline uint64_t readCalls() {
+    return ioFigure("syscr:");
 }
 
 } // namespace testsupport

@@ -19,11 +19,6 @@ using namespace testsupport;
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 uint32_t word(const std::string& bytes, size_t at) {
     return at + 4 <= bytes.size() ? rec::readLe32(reinterpret_cast<const uint8_t*>(bytes.data()) + at) : 0;
 }
@@ -88,7 +83,7 @@ int peakOf(const std::vector<int16_t>& x) {
 class AuthorSound : public AuthorSession {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         AuthorSession::SetUp();
     }

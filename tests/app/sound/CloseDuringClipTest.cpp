@@ -15,11 +15,6 @@ using namespace testsupport;
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 enum class Answer { Yes, No, Cancel };
 
 struct AnswerCase {
@@ -34,12 +29,12 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 class CloseDuringClip : public AuthorSession, public ::testing::WithParamInterface<AnswerCase> {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         AuthorSession::SetUp();
     }
     void TearDown() override {
-        if (emulationPreloaded())
+        if (testsupport::ossEmulationPreloaded())
             AuthorSession::TearDown();
     }
     ProcessOptions soundOptions(const PulseServer& server) const {

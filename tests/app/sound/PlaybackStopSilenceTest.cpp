@@ -32,11 +32,6 @@ using namespace testsupport;
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 // The tests run as any user: the engine takes no privilege steps.
 class PlainUser : public SoundPrivileges {
   public:
@@ -83,13 +78,13 @@ std::string noise(size_t bytes, char silent) {
 class PlaybackStop : public MainWindowTest, public ::testing::WithParamInterface<StopCase> {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         MainWindowTest::SetUp();
         w->soundEngine()->setPrivileges(std::make_unique<PlainUser>());
     }
     void TearDown() override {
-        if (emulationPreloaded())
+        if (testsupport::ossEmulationPreloaded())
             MainWindowTest::TearDown();
     }
 

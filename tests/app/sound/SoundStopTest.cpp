@@ -20,11 +20,6 @@ using namespace testsupport;
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 enum class StopBy { MenuMouse, MenuKeys, WindowMouse, WindowSpace, WindowReturn };
 
 struct StopCase {
@@ -40,7 +35,7 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class SoundStop : public AuthorSession, public ::testing::WithParamInterface<StopCase> {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         AuthorSession::SetUp();
         if (GetParam().windowManager) {
@@ -50,7 +45,7 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
     }
     void TearDown() override {
         m_wm.reset();
-        if (emulationPreloaded())
+        if (testsupport::ossEmulationPreloaded())
             AuthorSession::TearDown();
     }
 

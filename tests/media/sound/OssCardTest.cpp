@@ -37,11 +37,6 @@ using testsupport::writeFile;
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 class CardHost : public SoundEngineHost {
   public:
     explicit CardHost(const TempDir& dir) : file(dir.file("Sound.dat"), dir.file("temp.snx")) {}
@@ -78,7 +73,7 @@ class PlainUser : public SoundPrivileges {
 class OssCardTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         m_oldDir = std::filesystem::current_path();
         std::filesystem::current_path(m_dir.path()); // "temp.dat" lies in the current directory

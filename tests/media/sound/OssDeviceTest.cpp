@@ -21,11 +21,6 @@
 
 namespace {
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 // True while the thread `tid` of this process waits in poll, as a read that
 // waits for the device does.
 bool waitsInPoll(pid_t tid) {
@@ -43,7 +38,7 @@ bool waitsInPoll(pid_t tid) {
 class OssDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
     }
 };

@@ -105,11 +105,6 @@ class FakePrivileges : public SoundPrivileges {
     bool m_root;
 };
 
-bool emulationPreloaded() {
-    const char* preload = getenv("LD_PRELOAD");
-    return preload && strstr(preload, "libpulsedsp");
-}
-
 // `n` bytes of noise: no stretch of it repeats, so what the speaker played
 // of it is found by its start.
 std::string noise(size_t n) {
@@ -209,7 +204,7 @@ class SourceWatch {
 class SoundEngineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!emulationPreloaded())
+        if (!testsupport::ossEmulationPreloaded())
             GTEST_FAIL() << testsupport::ossEmulationMissing();
         const char* home = getenv("HOME");
         m_hadHome = home != nullptr;
