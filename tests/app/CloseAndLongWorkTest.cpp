@@ -230,6 +230,9 @@ class NoMemory : public CloseAndLongWork {
 };
 
 TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the program when it finds no memory";
+#endif
     ASSERT_NO_FATAL_FAILURE(placeProject());
     ASSERT_TRUE(m_p.start(velmoraBinary(), options({vlm()})));
     ASSERT_NO_FATAL_FAILURE(waitForMainWindow());
