@@ -11,6 +11,7 @@
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
 #include "TestWindowManager.h"
+#include "support/OutOfMemoryTests.h"
 
 #include <cerrno>
 #include <csignal>
@@ -24,16 +25,6 @@
 using namespace testsupport;
 
 namespace {
-
-// A size in the program's status (VmSize:, VmPeak:) in kB; 0 when unknown.
-long statusKb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(field.size()));
-    return 0;
-}
 
 class CloseAndLongWork : public AuthorSession {
   protected:
@@ -216,6 +207,17 @@ TEST_F(CloseAndLongWork, KeysInTheOpensLastMomentDoNothingAfterIt) {
     EXPECT_FALSE(m_p.running());
 }
 
+#if VELMORA_OUT_OF_MEMORY_TESTS
+// A size in the program's status (VmSize:, VmPeak:) in kB; 0 when unknown.
+long statusKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
+    return 0;
+}
+
 // The running program's address space limited to little more than it uses
 // once the project is open: the make (Ctrl+M) ends in its box, the scratch
 // removed and the project kept, the program goes on, and Exit ends it.
@@ -230,9 +232,6 @@ class NoMemory : public CloseAndLongWork {
 };
 
 TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the program when it finds no memory";
-#endif
     ASSERT_NO_FATAL_FAILURE(placeProject());
     ASSERT_TRUE(m_p.start(velmoraBinary(), options({vlm()})));
     ASSERT_NO_FATAL_FAILURE(waitForMainWindow());
@@ -260,16 +259,13 @@ TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
     EXPECT_FALSE(fileExists(dat()));
     EXPECT_EQ(m_p.err().find("terminate called"), std::string::npos) << m_p.err();
 }
+
 // The program started under address space limits from more than an open
 // needs down to less than the program needs to start: at each it starts
 // and opens the project, or ends its open in a box within seconds (and
 // Exit then ends it), or does not start; it never hangs. The limits that
 // end the open in a box on this machine are among them.
 TEST_F(CloseAndLongWork, AnOpenWithTooLittleMemoryEndsInABox) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP()
-        << "the sanitizer reserves its shadow memory at the start: under these limits nothing starts";
-#endif
     ASSERT_NO_FATAL_FAILURE(placeProject());
     int boxes = 0;
     for (const long mb : {1100, 1000, 900, 800, 700, 600, 500, 400, 300, 250}) {
@@ -313,5 +309,6 @@ TEST_F(CloseAndLongWork, AnOpenWithTooLittleMemoryEndsInABox) {
     }
     EXPECT_GT(boxes, 0) << "no limit ended the open in a box";
 }
+#endif
 
 } // namespace

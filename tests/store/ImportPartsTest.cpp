@@ -6,6 +6,7 @@
 #include "store/OutputFileImporter.h"
 #include "store/VideoBlocks.h"
 #include "store/VlmFile.h"
+#include "support/OutOfMemoryTests.h"
 #include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
@@ -301,13 +302,11 @@ TEST(FrameRecordWriter, WritesTheHeaderAndTheBandsRows) {
     }
 }
 
+#if VELMORA_OUT_OF_MEMORY_TESTS
 // An inflating thread that finds no memory for its chunk fails that frame
 // with the import's memory code; the process goes on (in a child, under an
 // address-space limit reached once the threads run, the heap's room used up).
 TEST(FrameInflater, NoMemoryOnAThreadFailsTheFrame) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
-#endif
     // A child of its own, whose heap no earlier test has grown.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -338,5 +337,6 @@ TEST(FrameInflater, NoMemoryOnAThreadFailsTheFrame) {
     EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(3), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+#endif
 
 } // namespace

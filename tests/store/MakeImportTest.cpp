@@ -5,6 +5,7 @@
 #include "store/ScratchFile.h"
 #include "store/VideoBlocks.h"
 #include "store/VlmFile.h"
+#include "support/OutOfMemoryTests.h"
 #include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
@@ -1244,6 +1245,7 @@ TEST(LooksLikeWorkingFile, ReadsSmallRecordsInLargePieces) {
     ::close(fd);
 }
 
+#if VELMORA_OUT_OF_MEMORY_TESTS
 // Runs `work` in a child process: the heap it grows does not stay with
 // this one, whose address space a later child limits. False when the child
 // did not exit with 0.
@@ -1284,9 +1286,6 @@ struct RoomCase {
 class ImportWithoutMemory : public ::testing::TestWithParam<RoomCase> {};
 
 TEST_P(ImportWithoutMemory, EndsAsAFailedImportThatLeavesNoScratch) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
-#endif
     TempDir dir, t;
     // The make and the earlier import in children of their own.
     ASSERT_TRUE(inChildProcess([&] {
@@ -1317,5 +1316,6 @@ INSTANTIATE_TEST_SUITE_P(Rooms, ImportWithoutMemory,
                          [](const ::testing::TestParamInfo<RoomCase>& i) {
                              return std::string(i.param.name);
                          });
+#endif
 
 } // namespace

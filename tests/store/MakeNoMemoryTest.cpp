@@ -5,6 +5,7 @@
 #include "MakeTestProject.h"
 #include "store/OutputFileMaker.h"
 #include "store/ScratchFile.h"
+#include "support/OutOfMemoryTests.h"
 #include "support/ProcessFigures.h"
 #include "support/TempDir.h"
 
@@ -90,6 +91,7 @@ ChildMake makeInChild(const TempDir& t, size_t room,
     return c;
 }
 
+#if VELMORA_OUT_OF_MEMORY_TESTS
 // New threads' stacks of `n` bytes, larger than any the process keeps from
 // threads that ended, so that each is mapped afresh.
 bool setThreadStacks(size_t n) {
@@ -108,9 +110,6 @@ constexpr size_t MB = size_t(1) << 20;
 // failed for want of memory or a thread, with its cause, its threads joined,
 // its scratch gone and the earlier file kept; never by an abort.
 TEST(MakeWithoutMemory, EndsAsAFailedMakeAtEveryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
-#endif
     TempDir dir;
     Project p(dir);
     const std::string vlm = dir.file("show.vlm");
@@ -152,9 +151,6 @@ TEST(MakeWithoutMemory, EndsAsAFailedMakeAtEveryLimit) {
 // Room for the workers' state (zlib's and their rooms, 2.6 MB) and one
 // worker's stack, not the next: the make says it could not start its thread.
 TEST(MakeWithoutMemory, AThreadThatCannotStartFailsTheMake) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator ends the process when it finds no memory";
-#endif
     TempDir dir;
     Project p(dir);
     const std::string vlm = dir.file("show.vlm");
@@ -176,6 +172,7 @@ TEST(MakeWithoutMemory, AThreadThatCannotStartFailsTheMake) {
     EXPECT_FALSE(fileExists(ScratchFile(vlm).path()));
     EXPECT_EQ(readFile(vlm), "an earlier output file");
 }
+#endif
 
 // Throws from one frame's compression, on a worker or on the calling thread.
 class ThrowingMaker : public OutputFileMaker {

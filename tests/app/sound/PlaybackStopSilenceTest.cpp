@@ -16,6 +16,7 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "../../media/sound/PlainUser.h"
 #include "../../media/sound/SpeakerMonitor.h"
 
 #include <QAction>
@@ -31,12 +32,6 @@ using namespace menuid;
 using namespace testsupport;
 
 namespace {
-
-// The tests run as any user: the engine takes no privilege steps.
-class PlainUser : public SoundPrivileges {
-  public:
-    bool effectiveUserIsRoot() override { return false; }
-};
 
 enum class End { WindowStop, MenuStop, Forward, Rewind, CloseClipWindow, CloseMainWindow };
 

@@ -18,6 +18,7 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "../../media/sound/PlainUser.h"
 #include "../../media/sound/SpeakerMonitor.h"
 
 #include <QAction>
@@ -39,12 +40,6 @@ using namespace menuid;
 using namespace testsupport;
 
 namespace {
-
-// The tests run as any user: the engine takes no privilege steps.
-class PlainUser : public SoundPrivileges {
-  public:
-    bool effectiveUserIsRoot() override { return false; }
-};
 
 using mainwin::answering;
 using mainwin::Box;

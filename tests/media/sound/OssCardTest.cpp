@@ -15,6 +15,7 @@
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
+#include "PlainUser.h"
 #include "SpeakerMonitor.h"
 
 #include <QTimer>
@@ -63,11 +64,6 @@ class CardHost : public SoundEngineHost {
     SoundWorkingFile* soundWorkingFileForClips() override { return &file; }
     ProjectTables* projectTablesForSound() override { return &project; }
     void disableSoundMenuItems() override { ++disabled; }
-};
-
-class PlainUser : public SoundPrivileges {
-  public:
-    bool effectiveUserIsRoot() override { return false; }
 };
 
 class OssCardTest : public ::testing::Test {
