@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,19 @@ inline std::vector<Box> answering(const QStringList& answers, const std::functio
     poll.start(10);
     run();
     return seen;
+}
+
+// Answers Qt's own file dialog with `path`, typed into its file name field as
+// the author would, then its accept, as its Open or Save button. (selectFile()
+// leaves the field as it is while it has the focus, and the dialog then stays.)
+// False when the dialog has no such field.
+inline bool answerFileDialog(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    if (!name)
+        return false;
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+    return true;
 }
 
 } // namespace mainwin

@@ -1,3 +1,4 @@
+#include "AnsweredBoxes.h"
 #include "MainWindowFixture.h"
 
 #include "app/HelpWindow.h"
@@ -1242,8 +1243,13 @@ QString saveAsAnswered(Velmora* w, const std::string& target) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            d->selectFile(QString::fromStdString(target));
-            static_cast<QDialog*>(d)->accept(); // the dialog's own accept, as its Save button
+            if (d->property("answered").toBool()) {
+                ADD_FAILURE() << "the file dialog stayed after the answer";
+                d->reject();
+                return;
+            }
+            d->setProperty("answered", true);
+            ASSERT_TRUE(mainwin::answerFileDialog(d, QString::fromStdString(target)));
         } else if (auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told = b->text();
             b->accept();

@@ -1,6 +1,7 @@
 // The author opens the media library from a bitmap's "Image File" row and
 // imports a file of a type no category takes: the box names the kinds of file
 // Images takes, and the library stays open for another choice.
+#include "AnsweredBoxes.h"
 #include "HolderInMainWindow.h"
 
 #include "canvas/DrawTools.h"
@@ -68,11 +69,16 @@ TEST_F(MediaLibraryRefusal, ARefusedFileTypeIsNamedAndTheLibraryStaysOpen) {
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            if (!files->property("answered").toBool() && files->isVisible()) {
-                files->setProperty("answered", true);
-                files->selectFile(png);
-                static_cast<QDialog*>(files)->accept(); // as its Open button does
+            if (!files->isVisible())
+                return;
+            if (files->property("answered").toBool()) {
+                ADD_FAILURE() << "the file dialog stayed after the answer "
+                              << files->findChild<QLineEdit*>("fileNameEdit")->text().toStdString();
+                files->reject();
+                return;
             }
+            files->setProperty("answered", true);
+            ASSERT_TRUE(mainwin::answerFileDialog(files, png));
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (!box->property("answered").toBool() && box->isVisible()) {
                 box->setProperty("answered", true);
