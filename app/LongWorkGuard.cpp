@@ -119,3 +119,13 @@ std::string longwork::causeOf(const std::exception& e) {
         return "a thread could not be started: " + s->code().message();
     return e.what();
 }
+
+bool longwork::run(const std::function<void()>& work, std::string& cause) {
+    try {
+        work();
+        return true;
+    } catch (const std::exception& e) {
+        cause = causeOf(e);
+        return false;
+    }
+}

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,5 +59,8 @@ namespace longwork {
 // The cause a box gives for what escaped a long work: no memory, a thread
 // that could not be started, or the exception's own text.
 std::string causeOf(const std::exception& e);
+
+// Runs `work`; false, with the cause of what escaped it, when it threw.
+bool run(const std::function<void()>& work, std::string& cause);
 
 } // namespace longwork

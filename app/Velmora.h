@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -425,6 +426,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // A close held back until the work ended: asks, then closes the window.
     void closeHeldBack();
     void runSoundTransfer(void (COSSSound::*transfer)());
+    // A make's or an open's work, once the paint threads run; false, with
+    // the cause, when they cannot or what escaped the work ended it.
+    bool runLongWork(const std::function<void()>& work, std::string& cause);
 
     void initMenuBar();
     void initToolBar();

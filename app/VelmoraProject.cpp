@@ -877,6 +877,14 @@ void Velmora::slotFileNew() {
     showReady();
 }
 
+bool Velmora::runLongWork(const std::function<void()>& work, std::string& cause) {
+    if (!paintthreads::start()) {
+        cause = "no thread could be started to paint the window";
+        return false;
+    }
+    return longwork::run(work, cause);
+}
+
 void Velmora::slotFileMake() {
     // Not inside a running make, open or sound transfer: all use the working files.
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
@@ -897,16 +905,8 @@ void Velmora::slotFileMake() {
     // The make reads the sound working file by its path; the next clip reopens it.
     m_soundWorkingFile->close();
     std::string cause;
-    int result = -1;
-    if (!paintthreads::start())
-        cause = "no thread could be started to paint the window";
-    else
-        try {
-            result = makeBuilderVLM(m_vlmFileName, &cause);
-        } catch (const std::exception& e) {
-            // No memory or no thread: a failed make, the project kept.
-            cause = longwork::causeOf(e);
-        }
+    int result = -1; // no memory or no thread: a failed make, the project kept
+    runLongWork([&] { result = makeBuilderVLM(m_vlmFileName, &cause); }, cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     if (result != 0) {
@@ -990,16 +990,8 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     // The import renames a new sound working file over this one.
     m_soundWorkingFile->close();
     std::string cause;
-    int result = OutputFileImporter::IMPORT_MEMORY;
-    if (!paintthreads::start())
-        cause = "no thread could be started to paint the window";
-    else
-        try {
-            result = makeBuilderScratch(path.toLocal8Bit().toStdString(), &cause);
-        } catch (const std::exception& e) {
-            // No memory or no thread: a failed open.
-            cause = longwork::causeOf(e);
-        }
+    int result = OutputFileImporter::IMPORT_MEMORY; // no memory or no thread: a failed open
+    runLongWork([&] { result = makeBuilderScratch(path.toLocal8Bit().toStdString(), &cause); }, cause);
     QApplication::restoreOverrideCursor();
     QString message;
     switch (result) {

@@ -201,12 +201,7 @@ bool Velmora::deferUntilTransferEnds(bool quit) {
 // it with the sound's critical box.
 void Velmora::runSoundTransfer(void (COSSSound::*transfer)()) {
     std::string cause;
-    try {
-        (m_pOSSSound->*transfer)();
-    } catch (const std::exception& e) {
-        cause = longwork::causeOf(e);
-    }
-    if (!cause.empty())
+    if (!longwork::run([&] { (m_pOSSSound->*transfer)(); }, cause))
         showSoundError(CBuilderSound::ERROR_CRITICAL, cause);
 }
 

@@ -83,7 +83,6 @@ class MakeBuffers {
     bool withinBudget() const;
 
     size_t budget() const { return m_budget; }
-    size_t keyRoom() const { return m_keyRoom; }
     // Bytes of the buffers in use that count in the budget (not the key room's).
     size_t held() const;
     // Bytes of the key room in use.

@@ -329,9 +329,7 @@ ImportResult OutputFileImporter::run() {
 }
 
 void OutputFileImporter::failUnwound(int code, const char* message, const std::string& what) {
-    if (!m_soundScratch.empty())
-        std::remove(m_soundScratch.c_str());
-    m_soundScratch.clear();
+    removeSoundScratch();
     m_r.project = ProjectTables{};
     m_r.error.clear();
     fail(code, message, m_vlmPath + ": " + what);
@@ -505,17 +503,16 @@ bool OutputFileImporter::importIntoScratches(VlmFile& file, const std::vector<ui
         return false;
     }
     if (importSound(file) != IMPORT_OK || importObjects(file) != IMPORT_OK) {
-        if (!m_soundScratch.empty())
-            std::remove(m_soundScratch.c_str());
+        removeSoundScratch();
         return false;
     }
     if (!m_soundScratch.empty()) {
         if (std::rename(m_soundScratch.c_str(), m_soundPath.c_str()) != 0) {
             const int err = errno;
-            std::remove(m_soundScratch.c_str());
+            const std::string scratch = removeSoundScratch();
             fail(IMPORT_WRITE,
                  "import: the sound working file cannot be written: " + std::string(std::strerror(err)),
-                 "cannot move " + m_soundScratch + " to " + m_soundPath + ": " + std::strerror(err));
+                 "cannot move " + scratch + " to " + m_soundPath + ": " + std::strerror(err));
             return false;
         }
         m_soundScratch.clear();
@@ -536,7 +533,6 @@ void OutputFileImporter::noteUserActionFrames() {
             m_r.project.m_vUserActionFrames.push_back(i);
     }
     m_r.project.m_dwUserActionFrame = uint32_t(m_r.project.m_vUserActionFrames.size());
-    return;
 }
 
 SPlayBackFrameInfo OutputFileImporter::playback(uint32_t n) const {
@@ -790,12 +786,8 @@ int OutputFileImporter::importSound(VlmFile& file) {
         return failSound(out.f, IMPORT_WRITE, "import: the sound cannot be written");
     const int closed = std::fclose(out.f);
     out.f = nullptr;
-    if (closed != 0) {
-        const std::string scratch = m_soundScratch;
-        std::remove(scratch.c_str());
-        m_soundScratch.clear();
-        return failWrite("import: the sound cannot be written", scratch);
-    }
+    if (closed != 0)
+        return failWrite("import: the sound cannot be written", removeSoundScratch());
     diag::print("End of Audio writing-----\n");
     return IMPORT_OK;
 }
@@ -813,11 +805,18 @@ std::FILE* OutputFileImporter::createSoundScratch() {
     if (!out) {
         const std::string cause = "cannot open " + scratch + ": " + std::strerror(errno);
         ::close(fd);
-        std::remove(scratch.c_str());
-        m_soundScratch.clear();
+        removeSoundScratch();
         fail(IMPORT_OPEN, "import: " + cause, cause);
     }
     return out;
+}
+
+std::string OutputFileImporter::removeSoundScratch() {
+    std::string scratch;
+    scratch.swap(m_soundScratch);
+    if (!scratch.empty())
+        std::remove(scratch.c_str());
+    return scratch;
 }
 
 // Closes and removes the sound's scratch. A write failure names the scratch
@@ -827,9 +826,7 @@ int OutputFileImporter::failSound(std::FILE*& out, int code, const std::string& 
     const int err = errno ? errno : EIO;
     std::fclose(out);
     out = nullptr;
-    const std::string scratch = m_soundScratch;
-    std::remove(scratch.c_str());
-    m_soundScratch.clear();
+    const std::string scratch = removeSoundScratch();
     if (code == IMPORT_WRITE && cause.empty())
         return fail(code, message, "cannot write " + scratch + ": " + std::strerror(err));
     return fail(code, message, cause);

@@ -152,6 +152,8 @@ class OutputFileImporter {
     int importSound(VlmFile& file);
     // The sound's scratch, or null when the import failed.
     std::FILE* createSoundScratch();
+    // Removes the sound's scratch, if there is one; its name.
+    std::string removeSoundScratch();
     int failSound(std::FILE*& out, int code, const std::string& message, const std::string& cause = {});
     int writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
                         std::vector<uint8_t>& chunk);
