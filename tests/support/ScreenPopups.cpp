@@ -1,5 +1,7 @@
 #include "support/ScreenPopups.h"
 
+#include "support/QuietDisplay.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -34,26 +36,14 @@ bool isToolTip(Display* d, ::Window w) {
 
 std::vector<PopupPlace> popupsOnScreen() {
     std::vector<PopupPlace> popups;
-    Display* d = XOpenDisplay(nullptr);
+    QuietDisplay display;
+    Display* d = display.get();
     if (!d)
         return popups;
-    // A popup that closes while it is looked at is not an error.
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned n = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-        for (unsigned i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                a.override_redirect && !isToolTip(d, children[i]))
-                popups.push_back({a.x, a.y, a.width, a.height});
-        }
-        if (children)
-            XFree(children);
-    }
-    XSync(d, False);
-    XSetErrorHandler(previous);
-    XCloseDisplay(d);
+    forEachShownChild(d, display.root(), [&](::Window w, const XWindowAttributes& a) {
+        if (a.override_redirect && !isToolTip(d, w))
+            popups.push_back({a.x, a.y, a.width, a.height});
+    });
     std::sort(popups.begin(), popups.end(),
               [](const PopupPlace& a, const PopupPlace& b) { return a.x < b.x; });
     return popups;
