@@ -152,12 +152,8 @@ inline void collapseGroup(const Rect& box, int rowY) {
 // object. Gives the box's id; empty when the step failed.
 inline std::string propertyBoxByClick(const std::string& mainWindow, const Rect& canvas, int x, int y,
                                       const std::string& clicks) {
-    const std::string misses = clickMisses(mainWindow, canvas.x + x, canvas.y + y);
-    if (!misses.empty()) {
-        ADD_FAILURE() << misses;
+    if (!clickOnCanvas(mainWindow, canvas, x, y, clicks))
         return {};
-    }
-    runCommand("xdotool mousemove " + canvasPoint(canvas, x, y) + " " + clicks);
     const std::string box = propertyBoxBeside(mainWindow);
     if (box.empty())
         ADD_FAILURE() << "no property box after \"" << clicks << "\" at " << x << ", " << y

@@ -11,6 +11,16 @@
 
 namespace testsupport {
 
+// The screen at (0, 0); empty when the display cannot be opened.
+inline Rect screenRect() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return Rect{0, 0, 0, 0};
+    const Rect screen{0, 0, DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d))};
+    XCloseDisplay(d);
+    return screen;
+}
+
 // The pixels of a rectangle wholly on the screen as 0xRRGGBB, row by row;
 // empty for a rectangle that is not.
 inline std::vector<unsigned long> screenPixelsOf(const Rect& r) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AuthorSessionFixture.h"
+#include "CanvasOnScreen.h"
 #include "ScreenPixels.h"
 #include "support/ScreenPopups.h"
 
@@ -62,12 +63,13 @@ inline Rect topLeftHandle(const Rect& canvas, int x, int y) {
 }
 
 // The number of selection handle pixels (pure blue) on the canvas within
-// `reach` of the canvas point (x, y), inside a 1024 x 768 screen.
+// `reach` of the canvas point (x, y), on the screen.
 inline size_t handlePixelsAround(const Rect& canvas, int x, int y, int reach = 160) {
+    const Rect screen = screenRect();
     const int left = std::max({canvas.x, canvas.x + x - reach, 0}),
               top = std::max({canvas.y, canvas.y + y - reach, 0});
-    const int right = std::min({canvas.x + canvas.w, canvas.x + x + reach, 1024}),
-              bottom = std::min({canvas.y + canvas.h, canvas.y + y + reach, 768});
+    const int right = std::min({canvas.x + canvas.w, canvas.x + x + reach, screen.w}),
+              bottom = std::min({canvas.y + canvas.h, canvas.y + y + reach, screen.h});
     const std::vector<unsigned long> px = screenPixelsOf(Rect{left, top, right - left, bottom - top});
     return size_t(std::count(px.begin(), px.end(), 0x0000FFul));
 }
@@ -78,13 +80,8 @@ inline size_t handlePixelsAround(const Rect& canvas, int x, int y, int reach = 1
 // it. The step fails where it happens with what it saw and is not made
 // again (a second click could start a drag).
 inline bool clickSelects(const std::string& mainWindow, const Rect& canvas, int x, int y) {
-    const std::string misses = clickMisses(mainWindow, canvas.x + x, canvas.y + y);
-    if (!misses.empty()) {
-        ADD_FAILURE() << misses;
+    if (!clickOnCanvas(mainWindow, canvas, x, y))
         return false;
-    }
-    runCommand("xdotool mousemove " + std::to_string(canvas.x + x) + " " + std::to_string(canvas.y + y) +
-               " click 1");
     if (waitUntil([&] { return handlePixelsAround(canvas, x, y) > 0; }, 10000))
         return true;
     ADD_FAILURE() << "no selection handles after a click at " << x << ", " << y
