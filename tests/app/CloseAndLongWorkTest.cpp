@@ -78,6 +78,18 @@ class CloseAndLongWork : public AuthorSession {
         focus(box);
         keys(std::string("keydown alt key ") + key + " keyup alt");
     }
+    // OK in the box a lack of memory ended in; the project's commands are
+    // back: Exit asks "Save Frames?", and its No ends the program.
+    void okThenExitEnds(Process& p, const std::string& box, const std::string& main) {
+        focus(box);
+        keys("key Return");
+        ASSERT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000));
+        quit(p, main);
+        const auto status = p.wait(1);
+        ASSERT_TRUE(status.has_value()) << p.err();
+        EXPECT_EQ(*status, 0) << "Exit did not end the program\n" << p.err();
+        EXPECT_EQ(p.err().find("terminate called"), std::string::npos) << p.err();
+    }
 
     Process m_p;
     std::string m_main;
@@ -248,16 +260,8 @@ TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
     EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm()))) << "the scratch stays";
     EXPECT_EQ(std::filesystem::last_write_time(vlm()), madeAt) << "the output file was touched";
     EXPECT_EQ(framesInWorkingFileHeader(dat()), LARGE_FRAMES) << "the project is kept";
-    focus(box);
-    keys("key Return");
-    ASSERT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000));
-    // The project's commands are back: Exit asks "Save Frames?", and its No ends the program.
-    quit(m_p, m_main);
-    const auto status = m_p.wait(1);
-    ASSERT_TRUE(status.has_value()) << m_p.err();
-    EXPECT_EQ(*status, 0) << "Exit did not end the program\n" << m_p.err();
+    ASSERT_NO_FATAL_FAILURE(okThenExitEnds(m_p, box, m_main));
     EXPECT_FALSE(fileExists(dat()));
-    EXPECT_EQ(m_p.err().find("terminate called"), std::string::npos) << m_p.err();
 }
 
 // The program started under address space limits from more than an open
@@ -297,14 +301,7 @@ TEST_F(CloseAndLongWork, AnOpenWithTooLittleMemoryEndsInABox) {
         ++boxes;
         EXPECT_FALSE(fileExists(ScratchFile::pathFor(dat()))) << "the scratch stays";
         EXPECT_EQ(p.err().find(opened()), std::string::npos) << p.err();
-        focus(box);
-        keys("key Return");
-        ASSERT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000));
-        quit(p, main);
-        const auto status = p.wait(1);
-        ASSERT_TRUE(status.has_value()) << p.err();
-        EXPECT_EQ(*status, 0) << "Exit did not end the program\n" << p.err();
-        EXPECT_EQ(p.err().find("terminate called"), std::string::npos) << p.err();
+        ASSERT_NO_FATAL_FAILURE(okThenExitEnds(p, box, main));
         EXPECT_EQ(p.err().find("ERROR: AddressSanitizer"), std::string::npos) << p.err();
     }
     EXPECT_GT(boxes, 0) << "no limit ended the open in a box";

@@ -6,8 +6,6 @@
 #include "media/G723Codec.h"
 #include "store/RecordIO.h"
 #include "store/VlmFile.h"
-#include "support/OssEmulation.h"
-#include "support/PulseServer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -80,29 +78,15 @@ int peakOf(const std::vector<int16_t>& x) {
     return peak;
 }
 
-class AuthorSound : public AuthorSession {
+class AuthorSound : public SoundAuthorSession {
   protected:
-    void SetUp() override {
-        if (!testsupport::ossEmulationPreloaded())
-            GTEST_FAIL() << testsupport::ossEmulationMissing();
-        AuthorSession::SetUp();
-    }
-
-    ProcessOptions soundOptions(const PulseServer& server, std::vector<std::string> args = {}) const {
-        ProcessOptions o = options(std::move(args));
-        for (const auto& [name, value] : server.clientEnvironment())
-            o.env[name] = value;
-        o.env["LD_PRELOAD"] = getenv("LD_PRELOAD");
-        return o;
-    }
-    void key(const std::string& keys) { runCommand("xdotool " + keys); }
     std::string data(const std::string& name) const { return home() + "/zedaro/" + name; }
     // View > Record Sound Clip, and where the window is.
     std::optional<Rect> showClipWindow(const std::string& main) {
         for (int attempt = 0; attempt < 3; ++attempt) {
             if (!openMenu(main, "v"))
                 continue;
-            key("key r");
+            keys("key r");
             const std::string id = shownWindow("Record Sound Clip", 5000);
             if (!id.empty())
                 return placeOf(id);
@@ -114,8 +98,8 @@ class AuthorSound : public AuthorSession {
     // the window is still settling is lost.
     bool press(const Rect& window, int button, const std::function<bool()>& done) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            key("mousemove " + std::to_string(window.x + 32 * button + 16) + " " +
-                std::to_string(window.y + 15) + " click 1");
+            keys("mousemove " + std::to_string(window.x + 32 * button + 16) + " " +
+                 std::to_string(window.y + 15) + " click 1");
             if (waitUntil(done, 8000))
                 return true;
         }
@@ -127,7 +111,7 @@ class AuthorSound : public AuthorSession {
     bool menuPlay(const std::string& main) {
         if (!openMenu(main, "r") || !keysOpenAMenu("key o"))
             return false;
-        key("key p");
+        keys("key p");
         return true;
     }
     // What "speaker.monitor" hears from before `run` until `enough` holds
@@ -157,7 +141,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     ASSERT_TRUE(startRecording(p)) << p.err();
     // A few frames: the working frame file holds more than its header.
     EXPECT_TRUE(waitUntil([&] { return sizeOf(data("Untitled.dat")) > 3 * 48; }, 15000));
-    key("keydown alt key x keyup alt");
+    keys("keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
 
     // Record, Stop, Play in the window.
@@ -191,7 +175,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     // Ctrl+M: the clip, coded, decodes to the tone. The file is moved into
     // place whole.
     focus(main);
-    key("key ctrl+m");
+    keys("key ctrl+m");
     const std::string vlm = data("Untitled.vlm");
     ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
     const auto decoded = decodedAudio(vlm, frame);
@@ -231,15 +215,15 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     // Edit > Delete Sound > OK: Play is off, and the next make has no audio there.
     ASSERT_TRUE(openMenu(main, "e"));
     // Two items answer to D: the second press reaches "&Delete Sound".
-    key("key d key d key Return");
+    keys("key d key d key Return");
     const std::string ask = shownWindow("Delete Sound"); // Delete Sound in this Frame?
     ASSERT_FALSE(ask.empty()) << again.err();
-    key("key Return");
+    keys("key Return");
     ASSERT_TRUE(again.waitForErr("Deleted Sound From the Frame Number 0", 5000)) << again.err();
     std::string done; // Deleted Sound !
     ASSERT_TRUE(
         waitUntil([&] { return !(done = shownWindow("Delete Sound", 0)).empty() && done != ask; }, 8000));
-    key("key Return");
+    keys("key Return");
     ASSERT_TRUE(waitUntil([&] { return shownWindow("Delete Sound", 0).empty(); }, 5000));
     // Play does nothing: the monitor hears the clip's length and more in silence.
     const std::string silent = heard(
@@ -252,7 +236,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     ASSERT_TRUE(closeMenus()) << "the menus stay open while Play is off";
     const std::string before = readFile(copy);
     focus(main);
-    key("key ctrl+m");
+    keys("key ctrl+m");
     ASSERT_TRUE(waitUntil([&] { return readFile(copy) != before; }, 15000))
         << again.err() << runCommand("ls -l " + root.path() + " " + home() + "/zedaro");
     EXPECT_FALSE(decodedAudio(copy, 0).has_value()) << "the sound was deleted";

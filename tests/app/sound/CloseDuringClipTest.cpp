@@ -4,8 +4,6 @@
 // program ends only after the answer (Yes makes, No discards, Cancel keeps
 // it running). The program's sound goes to a private PulseAudio server.
 #include "SoundSteps.h"
-#include "support/OssEmulation.h"
-#include "support/PulseServer.h"
 
 #include "../LargeProject.h"
 
@@ -26,25 +24,8 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CloseDuringClip : public AuthorSession, public ::testing::WithParamInterface<AnswerCase> {
+class CloseDuringClip : public SoundAuthorSession, public ::testing::WithParamInterface<AnswerCase> {
   protected:
-    void SetUp() override {
-        if (!testsupport::ossEmulationPreloaded())
-            GTEST_FAIL() << testsupport::ossEmulationMissing();
-        AuthorSession::SetUp();
-    }
-    void TearDown() override {
-        if (testsupport::ossEmulationPreloaded())
-            AuthorSession::TearDown();
-    }
-    ProcessOptions soundOptions(const PulseServer& server) const {
-        ProcessOptions o = options();
-        for (const auto& [name, value] : server.clientEnvironment())
-            o.env[name] = value;
-        o.env["LD_PRELOAD"] = getenv("LD_PRELOAD");
-        return o;
-    }
-    void keys(const std::string& line) { runCommand("xdotool " + line); }
     void answer(const std::string& box, char key) {
         focus(box);
         keys(std::string("keydown alt key ") + key + " keyup alt");

@@ -4,19 +4,16 @@
 // server), the author stops it, and the speaker's monitor must be silent
 // from a fraction of a second after the press, in the monitor's own time.
 #include "../AnsweredBoxes.h"
-#include "../MainWindowFixture.h"
 #include "../RecordedProject.h"
+#include "SoundInMainWindow.h"
 
 #include "app/CSoundClip.h"
 #include "app/MenuIds.h"
 #include "canvas/strip/NVNavigationBar.h"
 #include "media/COSSSound.h"
-#include "media/SoundWorkingFile.h"
-#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
-#include "../../media/sound/PlainUser.h"
 #include "../../media/sound/SpeakerMonitor.h"
 
 #include <QAction>
@@ -56,48 +53,7 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// `bytes` of noise that holds no run of the silent value: none of it
-// repeats, so what of it the speaker played is found by its start.
-std::string noise(size_t bytes, char silent) {
-    std::string s(bytes, '\0');
-    uint32_t r = 58;
-    for (char& b : s) {
-        r = r * 1103515245 + 12345;
-        b = char(r >> 16);
-        if (b == silent)
-            b = char(silent + 1);
-    }
-    return s;
-}
-
-class PlaybackStop : public MainWindowTest, public ::testing::WithParamInterface<StopCase> {
-  protected:
-    void SetUp() override {
-        if (!testsupport::ossEmulationPreloaded())
-            GTEST_FAIL() << testsupport::ossEmulationMissing();
-        MainWindowTest::SetUp();
-        w->soundEngine()->setPrivileges(std::make_unique<PlainUser>());
-    }
-    void TearDown() override {
-        if (testsupport::ossEmulationPreloaded())
-            MainWindowTest::TearDown();
-    }
-
-    // The bytes stored as frame `frame`'s clip (0-based) in `format`.
-    void clipOn(int frame, const std::string& bytes, const sAudioSpecStruct& format) {
-        SoundWorkingFile& file = w->soundWorkingFile();
-        writeFile(file.tempPath(), bytes);
-        SoundWorkingFile::StoredClip c;
-        // Stored as they are: as 16-bit samples, which are not widened.
-        const SoundWorkingFile::Status s =
-            file.storeClip(uint32_t(frame), uint32_t(bytes.size()),
-                           sAudioSpecStruct{0, format.samplingRate, format.channels, 16}, c);
-        ASSERT_TRUE(s) << s.cause;
-        soundrec::setEditInfoAudio(w->project().m_vEditInfo[size_t(frame)], c.headerOffset);
-        w->SetUpPlayBackFrameInfoAudio(frame, long(c.length), format);
-        file.removeTemp();
-    }
-};
+class PlaybackStop : public SoundInMainWindow, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
     const StopCase c = GetParam();

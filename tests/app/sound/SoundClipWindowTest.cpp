@@ -2,8 +2,8 @@
 // PulseAudio's emulation (the program runs with libpulsedsp.so preloaded)
 // against a private server whose default source plays a 440 Hz tone.
 #include "../AnsweredBoxes.h"
-#include "../MainWindowFixture.h"
 #include "../RecordedProject.h"
+#include "SoundInMainWindow.h"
 
 #include "app/CSoundClip.h"
 #include "app/MenuIds.h"
@@ -12,13 +12,10 @@
 #include "canvas/strip/NVNavigationBar.h"
 #include "canvas/strip/NavigationBarBase.h"
 #include "media/COSSSound.h"
-#include "media/SoundWorkingFile.h"
 #include "store/RecordIO.h"
-#include "support/OssEmulation.h"
 #include "support/PulseServer.h"
 #include "support/TempDir.h"
 
-#include "../../media/sound/PlainUser.h"
 #include "../../media/sound/SpeakerMonitor.h"
 
 #include <QAction>
@@ -56,17 +53,8 @@ std::string tone(double seconds) {
     return s;
 }
 
-// `seconds` of 16-bit noise at 8000 Hz: no stretch of it repeats, so what
-// the speaker played of it is found by its start.
-std::string noise(double seconds) {
-    std::string s(2 * size_t(seconds * 8000), '\0');
-    uint32_t r = 2024;
-    for (char& b : s) {
-        r = r * 1103515245 + 12345;
-        b = char(r >> 16);
-    }
-    return s;
-}
+// 16-bit mono at 8000 Hz, as the clips here are stored and played.
+constexpr size_t PER_SECOND = 2 * 8000;
 
 // The temporary clip file holds this many bytes before the tests stop a
 // recording, whatever the load: two whole 4096-byte segments even when 8-bit
@@ -83,19 +71,8 @@ std::string windowStates(CSoundClip* c) {
     return s;
 }
 
-class SoundWindow : public MainWindowTest {
+class SoundWindow : public SoundInMainWindow {
   protected:
-    void SetUp() override {
-        if (!testsupport::ossEmulationPreloaded())
-            GTEST_FAIL() << testsupport::ossEmulationMissing();
-        MainWindowTest::SetUp();
-        w->soundEngine()->setPrivileges(std::make_unique<PlainUser>());
-    }
-    void TearDown() override {
-        if (testsupport::ossEmulationPreloaded())
-            MainWindowTest::TearDown();
-    }
-
     // Sound menu Record, Stop, Play, Rewind, Forward as "1"/"0".
     std::string menuStates() const {
         std::string s;
@@ -106,19 +83,6 @@ class SoundWindow : public MainWindowTest {
 
     // `frames` frames as a recording leaves them: a key frame, then one-row bands.
     void recordedProject(int frames) { ASSERT_NO_FATAL_FAILURE(mainwin::recordedProject(w, frames)); }
-
-    // A 16-bit clip stored on the 0-based frame as the engine stores one.
-    void clipOn(int frame, const std::string& bytes) {
-        SoundWorkingFile& file = w->soundWorkingFile();
-        writeFile(file.tempPath(), bytes);
-        SoundWorkingFile::StoredClip c;
-        const SoundWorkingFile::Status s =
-            file.storeClip(uint32_t(frame), uint32_t(bytes.size()), sAudioSpecStruct{0, 8000, 1, 16}, c);
-        ASSERT_TRUE(s) << s.cause;
-        soundrec::setEditInfoAudio(w->project().m_vEditInfo[size_t(frame)], c.headerOffset);
-        w->SetUpPlayBackFrameInfoAudio(frame, long(c.length), c.format);
-        file.removeTemp();
-    }
 
     // Frame `frame` (0-based) chosen on the strip, the clip window shown.
     void showWindowOn(int frame) {
@@ -189,7 +153,7 @@ TEST_P(SoundWindowStates, ButtonsMenuAndLockedCommandsFollowTheTransfer) {
     ASSERT_TRUE(server.running());
     recordedProject(2);
     const bool recording = c.start == Start::WindowRecord || c.start == Start::MenuRecord;
-    const std::string clip = recording ? tone(6.0) : noise(c.end == End::PlaysOut ? 1.0 : 6.0);
+    const std::string clip = recording ? tone(6.0) : noise((c.end == End::PlaysOut ? 1 : 6) * PER_SECOND);
     if (c.clip)
         clipOn(1, clip);
     const int32_t offsetBefore = w->project().m_vEditInfo[1].audioHeaderOffset;
@@ -332,7 +296,7 @@ TEST_F(SoundWindow, ClosingDuringPlaybackEndsTheTransferThenCloses) {
     PulseServer server(PulseFormat{"s16le", 8000, 1});
     ASSERT_TRUE(server.running());
     recordedProject(2);
-    const std::string clip = noise(6.0);
+    const std::string clip = noise(6 * PER_SECOND);
     clipOn(1, clip);
     showWindowOn(1);
     w->show();

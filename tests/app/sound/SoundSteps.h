@@ -1,12 +1,17 @@
 // Steps of the sound tests that drive the program on a private X server: the
 // open menus, a shown window by its name, and the program's trace lines. Each
-// waits on what the program shows.
+// waits on what the program shows. And their fixture: the program's sound goes
+// to a private PulseAudio server through the preloaded OSS emulation.
 #pragma once
 
 #include "../../media/sound/SpeakerMonitor.h"
 #include "../AuthorSessionFixture.h"
+#include "support/OssEmulation.h"
+#include "support/PulseServer.h"
 #include "support/ScreenPopups.h"
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -62,5 +67,30 @@ inline bool traced(Process& p, const std::string& line, size_t count, int timeou
 inline bool appendFrameTraced(Process& p, const std::string& mainWindow) {
     return pressUntilTraced(p, mainWindow, "key F5", "Inside Update Audio GUI", 5000);
 }
+
+// The program as a child with its sound on a private PulseAudio server: the
+// tests run with the OSS emulation preloaded, and so does the program.
+class SoundAuthorSession : public AuthorSession {
+  protected:
+    void SetUp() override {
+        if (!ossEmulationPreloaded())
+            GTEST_FAIL() << ossEmulationMissing();
+        AuthorSession::SetUp();
+    }
+    void TearDown() override {
+        if (ossEmulationPreloaded())
+            AuthorSession::TearDown();
+    }
+
+    ProcessOptions soundOptions(const PulseServer& server, std::vector<std::string> args = {}) const {
+        ProcessOptions o = options(std::move(args));
+        for (const auto& [name, value] : server.clientEnvironment())
+            o.env[name] = value;
+        o.env["LD_PRELOAD"] = getenv("LD_PRELOAD");
+        return o;
+    }
+    // Sends an xdotool line.
+    void keys(const std::string& line) { runCommand("xdotool " + line); }
+};
 
 } // namespace testsupport

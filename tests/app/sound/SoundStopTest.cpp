@@ -5,8 +5,6 @@
 // sound going to a private PulseAudio server.
 #include "SoundSteps.h"
 #include "store/RecordIO.h"
-#include "support/OssEmulation.h"
-#include "support/PulseServer.h"
 
 #include "../TestWindowManager.h"
 
@@ -32,12 +30,12 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SoundStop : public AuthorSession, public ::testing::WithParamInterface<StopCase> {
+class SoundStop : public SoundAuthorSession, public ::testing::WithParamInterface<StopCase> {
   protected:
     void SetUp() override {
-        if (!testsupport::ossEmulationPreloaded())
-            GTEST_FAIL() << testsupport::ossEmulationMissing();
-        AuthorSession::SetUp();
+        SoundAuthorSession::SetUp();
+        if (HasFatalFailure())
+            return;
         if (GetParam().windowManager) {
             m_wm = std::make_unique<TestWindowManager>();
             ASSERT_TRUE(m_wm->running());
@@ -45,18 +43,9 @@ class SoundStop : public AuthorSession, public ::testing::WithParamInterface<Sto
     }
     void TearDown() override {
         m_wm.reset();
-        if (testsupport::ossEmulationPreloaded())
-            AuthorSession::TearDown();
+        SoundAuthorSession::TearDown();
     }
 
-    ProcessOptions soundOptions(const PulseServer& server) const {
-        ProcessOptions o = options();
-        for (const auto& [name, value] : server.clientEnvironment())
-            o.env[name] = value;
-        o.env["LD_PRELOAD"] = getenv("LD_PRELOAD");
-        return o;
-    }
-    void keys(const std::string& line) { runCommand("xdotool " + line); }
     void clickAt(int x, int y) {
         keys("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
