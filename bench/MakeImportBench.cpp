@@ -18,6 +18,7 @@
 #include "support/ProcessFigures.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 #include "support/XvfbServer.h"
 
 #include <benchmark/benchmark.h>
@@ -229,23 +230,18 @@ class Desktop {
 struct Project {
     std::string dir;
     ProjectTables tables;
-    uint32_t offset = 48;
-    std::FILE* f = nullptr;
+    std::unique_ptr<testsupport::WorkingFileWriter> file;
 
     explicit Project(bool desktop) {
         char tmpl[] = "/tmp/velmora-bench-XXXXXX";
         dir = mkdtemp(tmpl);
-        f = std::fopen((dir + "/Untitled.dat").c_str(), "wb");
-        SDatMainHeader mh;
-        mh.capture = SRect{0, 0, W, H};
-        mh.frameCount = FRAMES;
-        auto mb = mh.toBytes();
-        std::fwrite(mb.data(), 1, mb.size(), f);
+        file = std::make_unique<testsupport::WorkingFileWriter>(dir + "/Untitled.dat", SRect{0, 0, W, H},
+                                                                FRAMES, tables);
         if (desktop)
             makeDesktop();
         else
             makeNoise();
-        std::fclose(f);
+        file.reset();
         tables.m_dwFrameCount = FRAMES;
     }
     ~Project() {
@@ -261,20 +257,9 @@ struct Project {
         h.frameNumber = uint32_t(n);
         h.keyFlag = key;
         h.data = SRect{0, top, W - 1, bottom};
-        const size_t length = ROW * size_t(bottom - top + 1);
-        h.recordSize = uint32_t(60 + length);
-        auto hb = h.toBytes();
-        std::fwrite(hb.data(), 1, hb.size(), f);
-        std::fwrite(screen.data() + size_t(top) * ROW, 1, length, f);
-        SEditInfo e;
-        e.keyFlag = key;
-        e.recordOffset = int32_t(offset);
-        offset += h.recordSize;
-        tables.m_vEditInfo.push_back(e);
         SPlayBackFrameInfo p;
-        p.frameFlags = key ? PBF_KEY : 0;
         p.pixelFlags = 0x03;
-        tables.m_vPlayBackFrameInfo.push_back(p);
+        file->append(h, screen.data() + size_t(top) * ROW, ROW * size_t(bottom - top + 1), p);
     }
     void makeNoise() {
         std::vector<uint8_t> screen(ROW * H);
@@ -752,21 +737,8 @@ BENCHMARK(BM_ProgramMake)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 namespace {
 
 std::string workingFileOfRecords(const testsupport::TempDir& dir, uint32_t record) {
-    const uint32_t records = (100u << 20) / record;
     const std::string path = dir.file("records-" + std::to_string(record) + ".dat");
-    std::string bytes(SDatMainHeader::SIZE + size_t(records) * record, '\0');
-    SDatMainHeader main;
-    main.frameCount = records;
-    main.fileSize = uint32_t(bytes.size());
-    const auto mh = main.toBytes();
-    std::memcpy(bytes.data(), mh.data(), mh.size());
-    for (uint32_t n = 0; n < records; ++n) {
-        SDatFrameHeader h;
-        h.frameNumber = n;
-        h.recordSize = record;
-        const auto fh = h.toBytes();
-        std::memcpy(bytes.data() + SDatMainHeader::SIZE + size_t(n) * record, fh.data(), fh.size());
-    }
+    const std::string bytes = testsupport::workingFileOfEqualRecords((100u << 20) / record, record);
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     return path;
 }

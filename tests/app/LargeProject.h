@@ -7,11 +7,12 @@
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
 #include "store/VlmFile.h"
+#include "support/NoObjectsToMake.h"
 #include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 
 #include <X11/Xlib.h>
 
-#include <cstdio>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,30 +21,16 @@ namespace testsupport {
 
 constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 160;
 
-struct NoObjectsToMake : MakeServices {
-    size_t objectCount(uint32_t) override { return 0; }
-    std::vector<uint8_t> objectChunk(uint32_t) override { return {}; }
-    std::vector<uint32_t> resourceIds(uint32_t) override { return {}; }
-    bool resource(uint32_t, VlmResourceRecord&, std::vector<uint8_t>*) override { return false; }
-    std::vector<uint8_t> encodeAudio(const uint8_t* p, size_t n) override { return {p, p + n}; }
-};
-
 // The output file's path; empty when it could not be made.
 inline const std::string& largeOutputFile() {
     static TempDir dir;
     static const std::string vlm = [] {
         const std::string dat = dir.file("large.dat");
-        std::FILE* f = std::fopen(dat.c_str(), "wb");
-        if (!f)
+        ProjectTables tables;
+        WorkingFileWriter file(dat, SRect{0, 0, LARGE_W, LARGE_H}, LARGE_FRAMES, tables);
+        if (!file.ok())
             return std::string();
         const size_t row = size_t(LARGE_W) * 4;
-        SDatMainHeader mh;
-        mh.capture = SRect{0, 0, LARGE_W, LARGE_H};
-        mh.frameCount = LARGE_FRAMES;
-        const auto mb = mh.toBytes();
-        std::fwrite(mb.data(), 1, mb.size(), f);
-        ProjectTables tables;
-        uint32_t offset = SDatMainHeader::SIZE;
         std::vector<uint8_t> screen(row * LARGE_H);
         for (int n = 0; n < LARGE_FRAMES; ++n) {
             for (size_t i = 0; i < screen.size(); ++i)
@@ -53,21 +40,11 @@ inline const std::string& largeOutputFile() {
             h.keyFlag = n % 10 == 0;
             h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
             h.data = SRect{0, 0, LARGE_W - 1, LARGE_H - 1};
-            h.recordSize = uint32_t(SDatFrameHeader::SIZE + screen.size());
-            const auto hb = h.toBytes();
-            std::fwrite(hb.data(), 1, hb.size(), f);
-            std::fwrite(screen.data(), 1, screen.size(), f);
-            SEditInfo e;
-            e.keyFlag = h.keyFlag;
-            e.recordOffset = int32_t(offset);
-            offset += h.recordSize;
-            tables.m_vEditInfo.push_back(e);
             SPlayBackFrameInfo p;
-            p.frameFlags = h.keyFlag ? PBF_KEY : 0;
             p.frameNumber = uint32_t(n + 1);
-            tables.m_vPlayBackFrameInfo.push_back(p);
+            file.append(h, screen.data(), screen.size(), p);
         }
-        std::fclose(f);
+        file.close();
         tables.m_dwFrameCount = LARGE_FRAMES;
         MakeInput in;
         in.workingPath = dat;

@@ -8,10 +8,10 @@
 #include "canvas/strip/NVNavigationBar.h"
 #include "canvas/strip/NavigationBarBase.h"
 #include "store/ProjectTables.h"
+#include "support/WorkingFileWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,15 +26,10 @@ inline void recordedProject(Velmora* w, int frames, const BandBytes& band = {}) 
     const Velmora::ScreenInfo s = w->screenInfo();
     ASSERT_GT(s.bytesPerPixel, 0);
     const size_t row = size_t(s.width) * size_t(s.bytesPerPixel);
-    std::FILE* f = std::fopen(w->workingFileName().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    SDatMainHeader mh;
-    mh.capture = SRect{0, 0, s.width, s.height};
-    mh.frameCount = uint32_t(frames);
-    const auto mb = mh.toBytes();
-    ASSERT_EQ(std::fwrite(mb.data(), 1, mb.size(), f), mb.size());
     ProjectTables& p = w->project();
-    uint32_t offset = SDatMainHeader::SIZE;
+    testsupport::WorkingFileWriter file(w->workingFileName(), SRect{0, 0, s.width, s.height},
+                                        uint32_t(frames), p);
+    ASSERT_TRUE(file.ok());
     for (int i = 0; i < frames; ++i) {
         const bool key = i == 0;
         std::string data = key    ? std::string(row * size_t(s.height), '\x20')
@@ -42,25 +37,15 @@ inline void recordedProject(Velmora* w, int frames, const BandBytes& band = {}) 
                                   : std::string(row, char(i));
         SDatFrameHeader h;
         h.frameNumber = uint32_t(i);
-        h.recordSize = uint32_t(SDatFrameHeader::SIZE + data.size());
         h.data = key ? SRect{0, 0, s.width - 1, s.height - 1} : SRect{0, i, s.width - 1, i};
         h.keyFlag = key;
         h.frameState = key ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-        const auto hb = h.toBytes();
-        ASSERT_EQ(std::fwrite(hb.data(), 1, hb.size(), f), hb.size());
-        ASSERT_EQ(std::fwrite(data.data(), 1, data.size(), f), data.size());
-        SEditInfo e;
-        e.keyFlag = key;
-        e.recordOffset = int32_t(offset);
-        offset += h.recordSize;
-        p.m_vEditInfo.push_back(e);
         SPlayBackFrameInfo pb;
-        pb.frameFlags = key ? PBF_KEY : 0;
         pb.frameNumber = uint32_t(i + 1);
         pb.setName("Frame " + std::to_string(i + 1));
-        p.m_vPlayBackFrameInfo.push_back(pb);
+        ASSERT_TRUE(file.append(h, data.data(), data.size(), pb));
     }
-    ASSERT_EQ(std::fclose(f), 0);
+    ASSERT_TRUE(file.close());
     p.m_dwFrameCount = uint32_t(frames);
     w->imageHolder()->get_no_frames(frames);
     ASSERT_EQ(w->initEditingFrames(), 0);

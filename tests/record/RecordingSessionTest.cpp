@@ -1,6 +1,7 @@
 #include "record/RecordingSession.h"
 #include "store/OutputFileMaker.h"
 #include "store/RecordIO.h"
+#include "support/NoObjectsToMake.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
@@ -240,15 +241,6 @@ TEST(RecordingSessionDeath, LostServerStopsTheRecordingAndKeepsItsFrames) {
     EXPECT_EXIT(std::exit(lostServer()), ::testing::ExitedWithCode(3), "X connection to .* lost");
 }
 
-// The make sees a project without objects, resources or sound.
-struct PlainFrames : MakeServices {
-    size_t objectCount(uint32_t) override { return 0; }
-    std::vector<uint8_t> objectChunk(uint32_t) override { return {}; }
-    std::vector<uint32_t> resourceIds(uint32_t) override { return {}; }
-    bool resource(uint32_t, VlmResourceRecord&, std::vector<uint8_t>*) override { return false; }
-    std::vector<uint8_t> encodeAudio(const uint8_t* pcm, size_t n) override { return {pcm, pcm + n}; }
-};
-
 // The disk fills during a recording (the file size limit of the process falls
 // inside the second key frame): the recording stops, the frames that did not
 // reach the file whole leave the tables, the file ends after the last whole
@@ -293,7 +285,7 @@ TEST(RecordingSessionDeath, FullDiskKeepsTheWholeFramesAndTheMakeSucceeds) {
         in.depth = 24;
         in.screenWidth = 1024;
         in.screenHeight = 768;
-        PlainFrames services;
+        NoObjectsToMake services;
         OutputFileMaker maker(in, services);
         if (maker.make() != OutputFileMaker::MAKE_OK)
             return 7;

@@ -1,6 +1,7 @@
 #include "store/FrameTable.h"
 #include "store/FrameStore.h"
 #include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,7 @@ struct Fixture {
     std::unique_ptr<FrameTable> table;
 
     explicit Fixture(int frames) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        SDatMainHeader mh;
-        mh.capture = SRect{0, 0, W, H};
-        mh.frameCount = uint32_t(frames);
-        auto mb = mh.toBytes();
-        std::fwrite(mb.data(), 1, mb.size(), f);
-        uint32_t offset = 48;
+        WorkingFileWriter dat(path, SRect{0, 0, W, H}, uint32_t(frames), project);
         Picture pic(ROW * H, 0);
         for (int y = 0; y < H; ++y)
             pic[y * ROW] = uint8_t(200 + y);
@@ -64,24 +59,13 @@ struct Fixture {
                 std::fill(pic.begin() + row * ROW, pic.begin() + (row + 1) * ROW, uint8_t(i));
             h.data = key ? SRect{0, 0, W - 1, H - 1} : SRect{0, row, W - 1, row};
             h.keyFlag = key;
-            const size_t len = key ? pic.size() : ROW;
-            h.recordSize = uint32_t(60 + len);
-            auto hb = h.toBytes();
-            std::fwrite(hb.data(), 1, hb.size(), f);
-            std::fwrite(pic.data() + (key ? 0 : row * ROW), 1, len, f);
-            SEditInfo e;
-            e.keyFlag = key;
-            e.recordOffset = int32_t(offset);
-            offset += h.recordSize;
-            edit.push_back(e);
             SPlayBackFrameInfo p;
             p.vType = i == 0 ? VALIDATION_NONE : VALIDATION_KEY;
             p.xOrKey = i == 0 ? 0 : 100 + i;
-            p.frameFlags = key ? PBF_KEY : 0;
-            playBack.push_back(p);
+            dat.append(h, pic.data() + (key ? 0 : row * ROW), key ? pic.size() : ROW, p);
             model.push_back(pic);
         }
-        std::fclose(f);
+        dat.close();
         frameCount = uint32_t(frames);
         userActions = uint32_t(frames - 1);
         EXPECT_TRUE(store.open(path, FrameGeometry{W, H, BPP, 0}));

@@ -8,6 +8,7 @@
 #include "support/OutOfMemoryTests.h"
 #include "support/ProcessFigures.h"
 #include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -76,32 +77,15 @@ Project makeProject(const TempDir& dir, Screen s) {
         p.tables.m_vColormaps.push_back(palette(1));
     }
 
-    std::FILE* f = std::fopen(p.datPath.c_str(), "wb");
-    SDatMainHeader mh;
-    mh.capture = SRect{0, 0, s.width, s.height};
-    mh.frameCount = 7;
-    auto mb = mh.toBytes();
-    put(f, mb.data(), mb.size());
-    uint32_t offset = 48;
+    WorkingFileWriter dat(p.datPath, SRect{0, 0, s.width, s.height}, 7, p.tables);
     auto record = [&](uint32_t n, int top, int bottom, bool key, const uint8_t* data, size_t length,
                       uint32_t pal, uint8_t flags, int vType) {
         SDatFrameHeader h;
         h.frameNumber = n;
-        h.recordSize = uint32_t(60 + length);
         h.paletteIndex = pal;
         h.data = SRect{0, top, s.width - 1, bottom};
         h.keyFlag = key;
         h.frameState = n == 0 ? 0 : 2;
-        auto hb = h.toBytes();
-        put(f, hb.data(), hb.size());
-        if (length)
-            put(f, data, length);
-        SEditInfo e;
-        e.keyFlag = key;
-        e.recordOffset = int32_t(offset);
-        e.deletedFlag = (flags & PBF_DELETED) ? 1 : 0;
-        offset += h.recordSize;
-        p.tables.m_vEditInfo.push_back(e);
         SPlayBackFrameInfo pb;
         pb.vType = vType;
         pb.frameFlags = flags;
@@ -114,7 +98,8 @@ Project makeProject(const TempDir& dir, Screen s) {
             pb.yOrModifiers = 6;
             pb.clickRect = SRect{0, 0, 25, 26};
         }
-        p.tables.m_vPlayBackFrameInfo.push_back(pb);
+        EXPECT_TRUE(dat.append(h, data, length, pb));
+        p.tables.m_vEditInfo.back().deletedFlag = (flags & PBF_DELETED) ? 1 : 0;
     };
     auto band = [&](int top, int bottom) {
         for (int y = top; y <= bottom; ++y)
@@ -145,7 +130,7 @@ Project makeProject(const TempDir& dir, Screen s) {
     p.pictures.push_back(picture);
     record(6, 0, 0, true, nullptr, 0, pal4, PBF_INSERTED | PBF_KEY, VALIDATION_NONE);
     p.pictures.push_back({});
-    std::fclose(f);
+    EXPECT_TRUE(dat.close());
 
     // Sound on the unchanged frame, longer than one piece.
     p.soundFrame = 2;
@@ -398,13 +383,7 @@ TEST(MakeNarrowKeyFrame, BandsAreComparedWithThePictureRowByRow) {
     Project p;
     p.screen = s;
     p.datPath = dir.file("Untitled.dat");
-    std::FILE* f = std::fopen(p.datPath.c_str(), "wb");
-    SDatMainHeader mh;
-    mh.capture = SRect{0, 0, W, H};
-    mh.frameCount = 3;
-    auto mb = mh.toBytes();
-    put(f, mb.data(), mb.size());
-    uint32_t offset = 48;
+    WorkingFileWriter dat(p.datPath, SRect{0, 0, W, H}, 3, p.tables);
     // The picture as recorded, 4 bytes a pixel, the screen's width.
     std::vector<uint8_t> screen(s.row() * H, 0);
     std::vector<std::vector<uint8_t>> expected; // W x H, 3 bytes a pixel
@@ -420,20 +399,13 @@ TEST(MakeNarrowKeyFrame, BandsAreComparedWithThePictureRowByRow) {
         h.data = SRect{0, top, W - 1, bottom};
         // A key frame's rows are its own width, a band's the screen's.
         const size_t row = key ? size_t(W) * 4 : s.row();
-        h.recordSize = uint32_t(60 + row * size_t(bottom - top + 1));
-        auto hb = h.toBytes();
-        put(f, hb.data(), hb.size());
+        std::vector<uint8_t> data;
         for (int y = top; y <= bottom; ++y)
-            put(f, screen.data() + size_t(y) * s.row(), row);
-        SEditInfo e;
-        e.keyFlag = key;
-        e.recordOffset = int32_t(offset);
-        offset += h.recordSize;
-        p.tables.m_vEditInfo.push_back(e);
+            data.insert(data.end(), screen.begin() + ptrdiff_t(size_t(y) * s.row()),
+                        screen.begin() + ptrdiff_t(size_t(y) * s.row() + row));
         SPlayBackFrameInfo pb;
-        pb.frameFlags = key ? PBF_KEY : 0;
         pb.pixelFlags = 0x03;
-        p.tables.m_vPlayBackFrameInfo.push_back(pb);
+        EXPECT_TRUE(dat.append(h, data.data(), data.size(), pb));
         std::vector<uint8_t> picture(Rp * H);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
@@ -447,7 +419,7 @@ TEST(MakeNarrowKeyFrame, BandsAreComparedWithThePictureRowByRow) {
     paint(0, 0, 0, 7, grey);
     paint(8, 15, 0, W - 1, white);
     record(2, false, 0, 15);
-    std::fclose(f);
+    EXPECT_TRUE(dat.close());
 
     for (int threads : {1, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
@@ -1209,22 +1181,7 @@ TEST(LooksLikeWorkingFile, ReadsSmallRecordsInLargePieces) {
     constexpr uint32_t RECORD = 100;
     constexpr uint32_t RECORDS = (100u << 20) / RECORD;
     const uint64_t length = SDatMainHeader::SIZE + uint64_t(RECORDS) * RECORD;
-    {
-        std::string bytes(length, '\0');
-        SDatMainHeader main;
-        main.frameCount = RECORDS;
-        main.fileSize = uint32_t(length);
-        const auto mh = main.toBytes();
-        std::memcpy(bytes.data(), mh.data(), mh.size());
-        for (uint32_t n = 0; n < RECORDS; ++n) {
-            SDatFrameHeader h;
-            h.frameNumber = n;
-            h.recordSize = RECORD;
-            const auto fh = h.toBytes();
-            std::memcpy(bytes.data() + SDatMainHeader::SIZE + size_t(n) * RECORD, fh.data(), fh.size());
-        }
-        writeFile(path, bytes);
-    }
+    { writeFile(path, workingFileOfEqualRecords(RECORDS, RECORD)); }
     const uint64_t before = readCalls();
     EXPECT_TRUE(OutputFileImporter::looksLikeWorkingFile(path));
     const uint64_t calls = readCalls() - before;

@@ -7,6 +7,7 @@
 #include "store/RecordIO.h"
 #include "store/ScratchFile.h"
 #include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -62,17 +63,12 @@ Project makeProject(const TempDir& dir, Screen s, uint32_t frames) {
         p.tables.m_vColormaps.push_back(pal);
     }
 
-    std::FILE* f = std::fopen(p.datPath.c_str(), "wb");
+    WorkingFileWriter dat(p.datPath, SRect{0, 0, s.width, s.height}, frames, p.tables);
     std::FILE* snd = std::fopen(p.soundPath.c_str(), "wb");
-    SDatMainHeader mh;
-    mh.capture = SRect{0, 0, s.width, s.height};
-    mh.frameCount = frames;
-    auto mb = mh.toBytes();
-    put(f, mb.data(), mb.size());
     uint8_t head[48] = {};
     rec::writeLe32(head, 48);
     put(snd, head, sizeof head);
-    uint32_t offset = 48, soundOffset = 48;
+    uint32_t soundOffset = 48;
     for (uint32_t n = 0; n < frames; ++n) {
         const bool key = n % 7 == 0;
         const bool blank = n % 11 == 5;
@@ -90,20 +86,15 @@ Project makeProject(const TempDir& dir, Screen s, uint32_t frames) {
         h.frameNumber = n;
         h.keyFlag = key || blank;
         const size_t length = blank ? 0 : s.row() * size_t(bottom - top + 1);
-        h.recordSize = uint32_t(60 + length);
         h.data = blank ? SRect{0, 0, 0, 0} : SRect{0, top, s.width - 1, bottom};
-        auto hb = h.toBytes();
-        put(f, hb.data(), hb.size());
-        put(f, picture.data() + size_t(top) * s.row(), length);
-        SEditInfo e;
-        e.keyFlag = int32_t(h.keyFlag);
-        e.recordOffset = int32_t(offset);
-        offset += h.recordSize;
-        SPlayBackFrameInfo pb;
-        pb.frameFlags = (key || blank ? PBF_KEY : 0) | (blank ? (n % 2 ? PBF_INSERTED : PBF_APPENDED) : 0);
+        SPlayBackFrameInfo frame;
+        frame.frameFlags = blank ? (n % 2 ? PBF_INSERTED : PBF_APPENDED) : 0;
         // Some 16-bit frames in 5-5-5, which the import widens.
-        pb.pixelFlags = s.depth == 16 && n % 4 == 1 ? 0x02 : 0x03;
-        pb.frameNumber = n + 1;
+        frame.pixelFlags = s.depth == 16 && n % 4 == 1 ? 0x02 : 0x03;
+        frame.frameNumber = n + 1;
+        EXPECT_TRUE(dat.append(h, picture.data() + size_t(top) * s.row(), length, frame));
+        SEditInfo& e = p.tables.m_vEditInfo.back();
+        SPlayBackFrameInfo& pb = p.tables.m_vPlayBackFrameInfo.back();
         if (n % 6 == 2 && !blank) {
             // Sound, longer than one piece on some frames.
             std::vector<uint8_t> pcm(n % 12 == 2 ? 100000 : 3000);
@@ -122,10 +113,8 @@ Project makeProject(const TempDir& dir, Screen s, uint32_t frames) {
             pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
             pb.hasSound = 1;
         }
-        p.tables.m_vEditInfo.push_back(e);
-        p.tables.m_vPlayBackFrameInfo.push_back(pb);
     }
-    std::fclose(f);
+    EXPECT_TRUE(dat.close());
     std::fclose(snd);
     p.tables.m_dwFrameCount = frames;
     return p;
@@ -225,14 +214,8 @@ Project slidingBands(const TempDir& dir, Screen s, uint32_t frames) {
     std::vector<uint8_t> picture(s.row() * s.height);
     for (size_t i = 0; i < picture.size(); ++i)
         picture[i] = s.bpp == 4 && i % 4 == 3 ? 0 : uint8_t(gen() % 3);
-    std::FILE* f = std::fopen(p.datPath.c_str(), "wb");
-    SDatMainHeader mh;
-    mh.capture = SRect{0, 0, s.width, s.height};
-    mh.frameCount = frames;
-    auto mb = mh.toBytes();
-    put(f, mb.data(), mb.size());
     p.tables = ProjectTables();
-    uint32_t offset = 48;
+    WorkingFileWriter dat(p.datPath, SRect{0, 0, s.width, s.height}, frames, p.tables);
     constexpr int BAND = 9;
     for (uint32_t n = 0; n < frames; ++n) {
         int top = 0, bottom = s.height - 1;
@@ -246,24 +229,14 @@ Project slidingBands(const TempDir& dir, Screen s, uint32_t frames) {
         SDatFrameHeader h;
         h.frameNumber = n;
         h.keyFlag = n == 0;
-        const size_t length = s.row() * size_t(bottom - top + 1);
-        h.recordSize = uint32_t(60 + length);
         h.data = SRect{0, top, s.width - 1, bottom};
-        auto hb = h.toBytes();
-        put(f, hb.data(), hb.size());
-        put(f, picture.data() + size_t(top) * s.row(), length);
-        SEditInfo e;
-        e.keyFlag = int32_t(h.keyFlag);
-        e.recordOffset = int32_t(offset);
-        offset += h.recordSize;
         SPlayBackFrameInfo pb;
-        pb.frameFlags = n == 0 ? PBF_KEY : 0;
         pb.pixelFlags = 0x03;
         pb.frameNumber = n + 1;
-        p.tables.m_vEditInfo.push_back(e);
-        p.tables.m_vPlayBackFrameInfo.push_back(pb);
+        EXPECT_TRUE(
+            dat.append(h, picture.data() + size_t(top) * s.row(), s.row() * size_t(bottom - top + 1), pb));
     }
-    std::fclose(f);
+    EXPECT_TRUE(dat.close());
     p.soundPath.clear();
     p.tables.m_dwFrameCount = frames;
     return p;
