@@ -8,10 +8,9 @@
 #include "store/OutputFileMaker.h"
 #include "store/VlmFile.h"
 #include "support/NoObjectsToMake.h"
+#include "support/QuietDisplay.h"
 #include "support/TempDir.h"
 #include "support/WorkingFileWriter.h"
-
-#include <X11/Xlib.h>
 
 #include <string>
 #include <unistd.h>
@@ -88,10 +87,10 @@ inline long framesInWorkingFileHeader(const std::string& dat) {
 // What a window manager's close button sends to the window; nothing when
 // the window is gone.
 inline void askWindowToClose(const std::string& window) {
-    Display* d = XOpenDisplay(nullptr);
+    QuietDisplay display;
+    Display* d = display.get();
     if (!d)
         return;
-    const auto before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = Window(std::stoul(window));
@@ -100,9 +99,6 @@ inline void askWindowToClose(const std::string& window) {
     e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XSync(d, False);
-    XSetErrorHandler(before);
-    XCloseDisplay(d);
 }
 
 } // namespace testsupport
