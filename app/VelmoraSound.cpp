@@ -161,6 +161,8 @@ void Velmora::afterTransfer() {
         setItemEnabled(id, false);
     if (m_pSoundClip && m_pSoundClip->isVisible())
         m_pSoundClip->setButtons(true, false, clip, 0, 0);
+    // Record and Play take clicks again from here on.
+    diag::print("\n\t Sound transfer ended\n");
     exitIfAskedMeanwhile();
 }
 

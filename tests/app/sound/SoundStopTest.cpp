@@ -149,6 +149,8 @@ TEST_P(SoundStop, EndsTheRecordingAtOnceEveryTime) {
                             << (fileExists(tempFile()) ? "is there" : "is gone") << "\n"
                             << p.err();
         ASSERT_TRUE(waitUntil([&] { return !fileExists(tempFile()); }, 3000));
+        // Until then the window's Record is off and a click on it is lost.
+        ASSERT_TRUE(traced(p, "Sound transfer ended", cycle)) << p.err();
         EXPECT_EQ(timesIn(p.err(), "granted format"), cycle) << "one recording a cycle";
         EXPECT_EQ(clipCount(), cycle);
     }
