@@ -10,6 +10,7 @@
 #include "record/RecordingSession.h"
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
+#include "store/WorkingFileLock.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,6 +30,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAudioSpec;
@@ -404,6 +406,11 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     bool refuseIrregularWorkingFile(const std::string& path);
     // The Save Frames prompt: 0 Yes, 1 No, 2 Cancel.
     int saveFramesPrompt();
+    // "File Exists OverWrite?": true for Yes.
+    bool overwriteAnswered();
+    // Whether a make may write `output`: asks when a file the project was
+    // not opened from is there.
+    bool makeMayReplace(const std::string& output);
     bool makeForPrompt();
     // The window's size and the bars shown, for the next start.
     void saveUserSettings();
@@ -466,8 +473,13 @@ class Velmora : public QMainWindow, public SoundEngineHost {
 
     // Files.
     std::string m_homeDir;
-    std::string m_vlmFileName;     // the working frame file
-    std::string m_madeWorkingFile; // the working frame file this run made, removed at the end
+    std::string m_vlmFileName; // the working frame file
+    // The working frame file this run made, held while the project may use
+    // it, and removed at the end when it is still the file held.
+    WorkingFileLock m_madeWorkingFile;
+    // The output file the project was opened from (device, inode): a make
+    // replaces it without asking, any other file only when the author agrees.
+    std::optional<std::pair<uint64_t, uint64_t>> m_openedOutput;
     QString m_caption;
     QStringList m_recentFiles;
 

@@ -88,6 +88,20 @@ void pacedStep(QProgressBar* bar, ProgressPacer& pacer, int value) {
     pacer.done(step, ProgressPacer::Clock::now());
 }
 
+// A file's device and inode; none when nothing is there.
+std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
+}
+
+// The output file a working frame file is made into.
+std::string outputPathFor(const std::string& workingPath) {
+    return workingPath.size() >= 4 ? workingPath.substr(0, workingPath.size() - 4) + ".vlm"
+                                   : workingPath + ".vlm";
+}
+
 ProgressPacer progressPacer(uint32_t steps) {
     return ProgressPacer(int(steps), std::chrono::milliseconds(30), std::chrono::milliseconds(10));
 }
@@ -399,7 +413,8 @@ void Velmora::slotRecordStartRecord() {
         return;
     }
     m_bRecording = true;
-    m_madeWorkingFile = m_vlmFileName;
+    m_madeWorkingFile.take(m_vlmFileName);
+    m_openedOutput.reset();
     m_screenBytesPerPixel = m_recording->bytesPerPixel();
     m_screenRowBytes = m_recording->rowBytes();
     m_captureRect = SRect{0, 0, m_screenWidth - 1, m_screenHeight - 1};
@@ -506,7 +521,8 @@ void Velmora::initializeForFrameAddition() {
     if (m_pBufferManager->startBufferManager(m_vlmFileName.c_str(), DAT_FILE_SIZE_LIMIT,
                                              SRect{0, 0, m_screenWidth, m_screenHeight}) != 0)
         return;
-    m_madeWorkingFile = m_vlmFileName;
+    m_madeWorkingFile.take(m_vlmFileName);
+    m_openedOutput.reset();
     m_bFramesReady = true;
     initEditingFrames();
 }
@@ -658,7 +674,7 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
         {}, [this, &pacer](uint32_t frame) { pacedStep(m_pProgressBar, pacer, int(frame) + 1); });
     MakeInput in;
     in.workingPath = path;
-    in.outputPath = path.size() >= 4 ? path.substr(0, path.size() - 4) + ".vlm" : path + ".vlm";
+    in.outputPath = outputPathFor(path);
     in.soundPath = m_soundWorkingFile->path();
     in.project = &m_project;
     in.depth = m_depth;
@@ -732,20 +748,18 @@ int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
                                 services);
     r = importer.run();
     if (cause)
-        *cause = r.error;
-    if (r.code == OutputFileImporter::IMPORT_RESOLUTION) {
-        QMessageBox box(QMessageBox::Information, "Velmora 1.0",
-                        QString("Resolution conflict error\nVLM captured in %1x%2 %3bpp")
-                            .arg(r.fileWidth)
-                            .arg(r.fileHeight)
-                            .arg(r.fileBitsPerPixel),
-                        QMessageBox::Ok, this);
-        box.exec();
-    }
+        *cause = r.code == OutputFileImporter::IMPORT_RESOLUTION
+                     ? QString("Resolution conflict error\nVLM captured in %1x%2 %3bpp")
+                           .arg(r.fileWidth)
+                           .arg(r.fileHeight)
+                           .arg(r.fileBitsPerPixel)
+                           .toStdString()
+                     : r.error;
     if (r.code != OutputFileImporter::IMPORT_OK)
         return r.code;
     m_vlmFileName = r.workingPath;
-    m_madeWorkingFile = r.workingPath;
+    m_madeWorkingFile = r.workingLock;
+    m_openedOutput = fileIdentity(path);
     // The frame name counter and the current frame stay as they were.
     const int nameCounter = m_project.m_frameNameCounter, current = m_project.m_currentFrame;
     m_project = std::move(r.project);
@@ -811,6 +825,29 @@ int Velmora::saveFramesPrompt() {
     return 2;
 }
 
+bool Velmora::overwriteAnswered() {
+    QMessageBox box(QMessageBox::Information, "Velmora 1.0", "File Exists OverWrite?", QMessageBox::NoButton,
+                    this);
+    QPushButton* yes = box.addButton("&Yes ", QMessageBox::YesRole);
+    box.addButton("&No ", QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton("&Cancel", QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+bool Velmora::makeMayReplace(const std::string& output) {
+    // Only a file (or a link to one) is asked for: anything else at the name
+    // fails the make as it always did.
+    struct stat st {};
+    if (stat(output.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    if (m_openedOutput && *m_openedOutput == std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino)))
+        return true;
+    return overwriteAnswered();
+}
+
 // Make for the Yes of the prompt: false when it failed, and the project must
 // stay, or when close or Exit was asked during it: the command that asked
 // stops there, and the close or Exit runs after it, not inside its dialogs.
@@ -834,6 +871,7 @@ void Velmora::resetProject(bool keepPath) {
     m_project.m_appendedCount = m_project.m_insertedCount = m_project.m_frameNameCounter =
         m_project.m_deletedCount = 0;
     m_project.m_vUserActionFrames.clear();
+    m_openedOutput.reset();
     frameStrip()->reset_frame_details(0, 0, nullptr);
     m_pNavigationBar->getScrollNavigationBar()->scrollToStart();
     if (!keepPath) {
@@ -889,6 +927,11 @@ void Velmora::slotFileMake() {
     // Not inside a running make, open or sound transfer: all use the working files.
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
+    // Asked before the work locks anything; No and Cancel keep the project.
+    if (!makeMayReplace(outputPathFor(m_vlmFileName))) {
+        showReady();
+        return;
+    }
     showProgress("Making VLM ...");
     hideSoundItems();
     frameStrip()->disableButtonsOnMakeAndOpen();
@@ -910,11 +953,12 @@ void Velmora::slotFileMake() {
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     if (result != 0) {
+        // The box waits for the author: not under the lock.
+        unlockAfterTransfer();
         QMessageBox box(QMessageBox::Critical, "Velmora 1.0",
                         withCause("Make VLM... process exited with errors", cause), QMessageBox::Ok);
         box.exec();
         // The project is kept: give the author the commands back to try again.
-        unlockAfterTransfer();
         frameStrip()->enableButtonsAfterMakeAndOpen();
         enableObjects();
         slotEnableMenu();
@@ -925,10 +969,7 @@ void Velmora::slotFileMake() {
     }
     resetProject(true);
     unlockAfterTransfer();
-    const QString made =
-        QString::fromLocal8Bit(
-            m_vlmFileName.substr(0, m_vlmFileName.size() >= 4 ? m_vlmFileName.size() - 4 : 0).c_str()) +
-        ".vlm";
+    const QString made = QString::fromLocal8Bit(outputPathFor(m_vlmFileName).c_str());
     if (SessionFiles::updateRecentFileList(m_recentFiles, made))
         addRecentFileItem(made);
     frameStrip()->enableButtonsAfterMakeAndOpen();
@@ -989,9 +1030,13 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     lockForTransfer(LongWorkGuard::OPEN);
     // The import renames a new sound working file over this one.
     m_soundWorkingFile->close();
+    // Opening this run's own project again replaces its working file.
+    const std::string vlmPath = path.toLocal8Bit().toStdString();
+    if (m_madeWorkingFile.path() == datfile::workingPathFor(vlmPath))
+        m_madeWorkingFile.release();
     std::string cause;
     int result = OutputFileImporter::IMPORT_MEMORY; // no memory or no thread: a failed open
-    runLongWork([&] { result = makeBuilderScratch(path.toLocal8Bit().toStdString(), &cause); }, cause);
+    runLongWork([&] { result = makeBuilderScratch(vlmPath, &cause); }, cause);
     QApplication::restoreOverrideCursor();
     QString message;
     switch (result) {
@@ -1007,11 +1052,11 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
         message = fromCommandLine ? "VLM File Wrong Sign" : "VLM File Wrong Signature";
         break;
     case OutputFileImporter::IMPORT_RESOLUTION:
-        break; // makeBuilderScratch has told the author
+        break; // its own box, below
     case OutputFileImporter::IMPORT_OPEN:
         message = "The working frame file beside the output file cannot be made:";
         if (cause.empty())
-            cause = datfile::workingPathFor(path.toLocal8Bit().toStdString());
+            cause = datfile::workingPathFor(vlmPath);
         break;
     default:
         message = "VLM File Error";
@@ -1020,11 +1065,17 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     if (result != OutputFileImporter::IMPORT_OK) {
         m_vlmFileName = datfile::untitledPath(m_homeDir);
         imageHolder()->getNoFramesOnFileOpen(0); // the objects of frames read before the failure
-        if (!message.isEmpty())
-            VL_ErrMessage(withCause(message, cause));
         m_pProgressBar->reset();
         frameStrip()->enableButtonsAfterMakeAndOpen();
+        // The box waits for the author: not under the lock.
         unlockAfterTransfer();
+        if (result == OutputFileImporter::IMPORT_RESOLUTION) {
+            QMessageBox box(QMessageBox::Information, "Velmora 1.0", QString::fromStdString(cause),
+                            QMessageBox::Ok, this);
+            box.exec();
+        } else if (!message.isEmpty()) {
+            VL_ErrMessage(withCause(message, cause));
+        }
         showReady();
         exitIfAskedMeanwhile();
         return;
@@ -1083,9 +1134,7 @@ void Velmora::slotFileSaveAs() {
     std::string target = dialog.selectedFiles().first().toLocal8Bit().toStdString();
     if (target.size() < 4 || target.substr(target.size() - 4) != ".vlm")
         target += ".vlm";
-    const std::string source =
-        (m_vlmFileName.size() >= 4 ? m_vlmFileName.substr(0, m_vlmFileName.size() - 4) : m_vlmFileName) +
-        ".vlm";
+    const std::string source = outputPathFor(m_vlmFileName);
 
     struct stat s {
     }, t{};
@@ -1103,15 +1152,7 @@ void Velmora::slotFileSaveAs() {
             VL_ErrMessage("File specified is a Directory\n");
             return;
         }
-        QMessageBox box(QMessageBox::Information, "Velmora 1.0", "File Exists OverWrite?",
-                        QMessageBox::NoButton, this);
-        QPushButton* yes = box.addButton("&Yes ", QMessageBox::YesRole);
-        box.addButton("&No ", QMessageBox::NoRole);
-        QPushButton* cancel = box.addButton("&Cancel", QMessageBox::RejectRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() != yes) {
+        if (!overwriteAnswered()) {
             showReady();
             return;
         }
@@ -1168,10 +1209,13 @@ bool Velmora::finishSessionOnce() {
             resetProject(true);
     }
     qCDebug(lcProject, "m_vlmFileName %s", m_vlmFileName.c_str());
-    if (!m_madeWorkingFile.empty() && m_vlmFileName == m_madeWorkingFile)
+    // Only the very file this run made and still holds: another put under
+    // its name stays.
+    if (m_madeWorkingFile.holding() && m_vlmFileName == m_madeWorkingFile.path() &&
+        m_madeWorkingFile.holds(m_vlmFileName))
         if (unlink(m_vlmFileName.c_str()) != 0 && errno != ENOENT)
             diag::error("unlink ");
-    m_madeWorkingFile.clear();
+    m_madeWorkingFile.release();
     m_bSessionFinished = true;
     return true;
 }

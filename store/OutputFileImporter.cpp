@@ -338,6 +338,13 @@ void OutputFileImporter::failUnwound(int code, const char* message, const std::s
 void OutputFileImporter::importAll() {
     m_r.workingPath = datfile::workingPathFor(m_vlmPath);
     ScratchFile::removeStaleBeside(m_r.workingPath);
+    // Another running copy's working file is neither replaced nor taken
+    // over; ours is held until the new one takes its place.
+    WorkingFileLock old;
+    if (old.take(m_r.workingPath) == WorkingFileLock::Take::HELD) {
+        fail(IMPORT_OPEN, "import: " + old.error(), old.error());
+        return;
+    }
     struct stat st {};
     if (stat(m_r.workingPath.c_str(), &st) == 0 && !looksLikeWorkingFile(m_r.workingPath)) {
         fail(IMPORT_OPEN, "import: " + m_r.workingPath + " exists and is not a working frame file",
@@ -518,10 +525,12 @@ bool OutputFileImporter::importIntoScratches(VlmFile& file, const std::vector<ui
         m_soundScratch.clear();
         m_r.soundWritten = true;
     }
-    if (!working.commit(ScratchFile::Replace::Transient)) {
+    int held = -1;
+    if (!working.commit(ScratchFile::Replace::Transient, &held)) {
         fail(IMPORT_WRITE, "import: " + working.error(), working.error());
         return false;
     }
+    m_r.workingLock.adopt(held, m_r.workingPath);
     return true;
 }
 

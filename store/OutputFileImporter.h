@@ -15,6 +15,7 @@
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
 #include "store/VlmRecords.h"
+#include "store/WorkingFileLock.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,6 +49,8 @@ struct ImportResult {
     // system's error text where there is one. Empty on success.
     std::string error;
     std::string workingPath;
+    // The new working frame file, locked for the project that uses it.
+    WorkingFileLock workingLock;
     // The imported frame tables and counters (the frame name counter and the
     // current frame are left at 0).
     ProjectTables project;

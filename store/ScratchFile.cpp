@@ -145,7 +145,7 @@ std::FILE* ScratchFile::create() {
     return f;
 }
 
-bool ScratchFile::commit(Replace how) {
+bool ScratchFile::commit(Replace how, int* keptLock) {
     if (!m_created) {
         if (m_error.empty())
             m_error = "cannot move " + m_path + " into place: it was not created";
@@ -164,7 +164,7 @@ bool ScratchFile::commit(Replace how) {
         if (old >= 0)
             closeAside(old);
         m_created = false;
-        unlock();
+        handOverLock(keptLock);
         return true;
     }
     // No target, or a file system that cannot swap: a rename.
@@ -174,8 +174,16 @@ bool ScratchFile::commit(Replace how) {
         return false;
     }
     m_created = false;
-    unlock();
+    handOverLock(keptLock);
     return true;
+}
+
+void ScratchFile::handOverLock(int* keptLock) {
+    if (keptLock) {
+        *keptLock = m_lock;
+        m_lock = -1;
+    }
+    unlock();
 }
 
 void ScratchFile::discard() {

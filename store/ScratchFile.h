@@ -43,8 +43,10 @@ class ScratchFile {
         Transient,
     };
     // Moves the scratch over the target. False on failure, with error()
-    // saying why; the scratch is then removed.
-    bool commit(Replace how = Replace::Durable);
+    // saying why; the scratch is then removed. With `keptLock`, the
+    // descriptor that holds the lock is handed over there instead of closed,
+    // so that the file stays locked in its new place.
+    bool commit(Replace how = Replace::Durable, int* keptLock = nullptr);
     // Removes the scratch.
     void discard();
 
@@ -61,6 +63,7 @@ class ScratchFile {
 
   private:
     void unlock();
+    void handOverLock(int* keptLock);
 
     std::string m_target;
     std::string m_path;

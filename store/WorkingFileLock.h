@@ -1,0 +1,41 @@
+// A project's hold on its working frame file: a descriptor of the file that
+// keeps an exclusive lock (flock) on it while the project uses it, so that
+// another running copy neither replaces it nor takes it over, and so that
+// the file can be told from another one put under its name later. A killed
+// run leaves no lock behind. Copies share one hold; the lock goes with the
+// last of them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+
+class WorkingFileLock {
+  public:
+    enum class Take {
+        TAKEN,  // held now (or the file is not there: nothing to hold)
+        HELD,   // another running copy holds it
+        FAILED, // it could not be opened or is no regular file
+    };
+
+    WorkingFileLock() = default;
+
+    // Locks the file at `path` when it exists; error() says why when it is
+    // held elsewhere or cannot be opened.
+    Take take(const std::string& path);
+    // Holds `descriptor` (already locked, e.g. a scratch's) as the lock of
+    // the file at `path`; the hold owns the descriptor.
+    void adopt(int descriptor, const std::string& path);
+    void release();
+
+    bool holding() const { return m_hold != nullptr; }
+    const std::string& path() const;
+    // Whether `path` names the very file held (not merely a file of its name).
+    bool holds(const std::string& path) const;
+    const std::string& error() const { return m_error; }
+
+  private:
+    struct Hold;
+    std::shared_ptr<Hold> m_hold;
+    std::string m_error;
+};

@@ -1,0 +1,170 @@
+// Make replaces an output file the project did not come from only when the
+// author agrees: "File Exists OverWrite?" with Save As's buttons. The
+// open-edit-make cycle asks nothing.
+#include "AnsweredBoxes.h"
+#include "MainWindowFixture.h"
+
+#include "store/ScratchFile.h"
+#include "store/VlmFile.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using mainwin::answering;
+using mainwin::Box;
+
+namespace {
+
+const QString kQuestion = "File Exists OverWrite?";
+
+// The frames of a made file; -1 when it does not read as one.
+int framesIn(const std::string& vlm) {
+    VlmFile file;
+    if (file.openToRead(vlm) != 0)
+        return -1;
+    const int frames = int(file.vlmStreamLength(vlm::CHUNK_VIDEO));
+    file.vlmFileClose();
+    return frames;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+bool asked(const std::vector<Box>& boxes) {
+    for (const Box& b : boxes)
+        if (b.text == kQuestion)
+            return true;
+    return false;
+}
+
+class MakeAsks : public mainwin::MainWindowTest {
+  protected:
+    std::string zedaro() const { return home() + "/zedaro"; }
+    std::string made() const { return zedaro() + "/Untitled.vlm"; }
+
+    void appendFrames(int n) {
+        for (int i = 0; i < n; ++i)
+            w->slotEditAppendFrames();
+    }
+    // A first project of `frames` frames, made into Untitled.vlm.
+    void makeFirstProject(int frames) {
+        appendFrames(frames);
+        ASSERT_EQ(w->project().m_dwFrameCount, uint32_t(frames));
+        const auto boxes = answering({}, [&] { w->slotFileMake(); });
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        ASSERT_EQ(framesIn(made()), frames);
+    }
+};
+
+struct AnswerCase {
+    const char* name;
+    QString answer;
+    bool replaced;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SecondProjectsMake : public MakeAsks, public ::testing::WithParamInterface<AnswerCase> {};
+
+} // namespace
+
+// A second project's make into the first one's file asks; only Yes replaces
+// it, and No or Cancel keep both the file and the project.
+TEST_P(SecondProjectsMake, AsksBeforeReplacingTheFirstProjectsFile) {
+    const AnswerCase& c = GetParam();
+    makeFirstProject(2);
+    const ino_t first = inodeOf(made());
+    appendFrames(1); // a new project of one frame
+    ASSERT_EQ(w->project().m_dwFrameCount, 1u);
+
+    const auto boxes = answering({c.answer}, [&] { w->slotFileMake(); });
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Velmora 1.0");
+    EXPECT_EQ(boxes[0].text, kQuestion);
+    if (c.replaced) {
+        EXPECT_EQ(framesIn(made()), 1);
+        EXPECT_EQ(w->project().m_dwFrameCount, 0u) << "a made project is closed";
+    } else {
+        EXPECT_EQ(framesIn(made()), 2) << "the first project's file is kept";
+        EXPECT_EQ(inodeOf(made()), first);
+        EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
+        EXPECT_FALSE(testsupport::fileExists(ScratchFile::pathFor(made())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SecondProjectsMake,
+                         ::testing::Values(AnswerCase{"Yes", "&Yes ", true}, AnswerCase{"No", "&No ", false},
+                                           AnswerCase{"Cancel", "&Cancel", false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+// A link at the target counts as the file it points to: asked for, and No
+// leaves that file alone.
+TEST_F(MakeAsks, ALinkToAnotherFileIsAskedFor) {
+    const std::string other = home() + "/other.vlm";
+    testsupport::writeFile(other, "another project's file");
+    ASSERT_EQ(symlink(other.c_str(), made().c_str()), 0);
+    appendFrames(1);
+
+    const auto boxes = answering({"&No "}, [&] { w->slotFileMake(); });
+
+    EXPECT_TRUE(asked(boxes));
+    EXPECT_EQ(testsupport::readFile(other), "another project's file");
+    EXPECT_EQ(w->project().m_dwFrameCount, 1u);
+}
+
+// Exit and close: "Save Frames?" Yes, then No to the question, end the
+// command as a failed make does: the program runs on with its frames.
+TEST_F(MakeAsks, ExitAndCloseRunOnWhenTheMadeFileIsKept) {
+    makeFirstProject(2);
+    appendFrames(1);
+    const std::string dat = zedaro() + "/Untitled.dat";
+    w->show();
+
+    for (const bool viaClose : {true, false}) {
+        SCOPED_TRACE(viaClose ? "close" : "Exit");
+        bool closed = true;
+        const auto boxes = answering({"&Yes ", "&No "}, [&] {
+            if (viaClose)
+                closed = w->close();
+            else
+                w->slotFileQuit();
+        });
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text, "Save Frames?");
+        EXPECT_EQ(boxes[1].text, kQuestion);
+        if (viaClose) {
+            EXPECT_FALSE(closed);
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the frames stay";
+        EXPECT_TRUE(testsupport::fileExists(dat));
+        EXPECT_EQ(framesIn(made()), 2);
+    }
+}
+
+// Open, edit, make: the file the project came from is replaced unasked.
+TEST_F(MakeAsks, TheOpenedFileIsMadeAgainUnasked) {
+    makeFirstProject(2);
+    // Opened from the data folder, where the made project's own working
+    // file lies (this run's, which the open replaces), and from elsewhere.
+    const std::string copy = home() + "/copy.vlm";
+    testsupport::writeFile(copy, testsupport::readFile(made()));
+    for (const std::string& path : {made(), copy}) {
+        SCOPED_TRACE(path);
+        auto boxes = answering({}, [&] { w->openFromArgv(path.c_str()); });
+        ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        ASSERT_EQ(w->project().m_dwFrameCount, 2u);
+        appendFrames(1);
+        boxes = answering({}, [&] { w->slotFileMake(); });
+        EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+        EXPECT_EQ(framesIn(path), 3);
+    }
+}

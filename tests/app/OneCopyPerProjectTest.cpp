@@ -1,0 +1,184 @@
+// Two running copies and one project: the working frame file beside an
+// opened output file is held while its project uses it. A second copy (of
+// another author) opening the same file is refused with a box and takes
+// nothing over; Exit removes only the very file its own run made and holds.
+#include "AuthorSessionFixture.h"
+
+#include "store/OutputFileMaker.h"
+#include "store/VlmFile.h"
+#include "support/NoObjectsToMake.h"
+#include "support/WorkingFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+constexpr int W = 1024, H = 768;
+
+// An output file of `frames` small frames of the test screen's size.
+bool makeOutputFile(const std::string& vlm, int frames) {
+    const std::string dat = vlm.substr(0, vlm.size() - 4) + ".source.dat";
+    ProjectTables tables;
+    {
+        WorkingFileWriter file(dat, SRect{0, 0, W, H}, uint32_t(frames), tables);
+        if (!file.ok())
+            return false;
+        std::vector<uint8_t> screen(size_t(W) * 4 * H);
+        for (int n = 0; n < frames; ++n) {
+            for (size_t i = 0; i < screen.size(); ++i)
+                screen[i] = uint8_t(i / 4096 + size_t(n) * 40);
+            SDatFrameHeader h;
+            h.frameNumber = uint32_t(n);
+            h.keyFlag = 1;
+            h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
+            h.data = SRect{0, 0, W - 1, H - 1};
+            SPlayBackFrameInfo p;
+            p.frameNumber = uint32_t(n + 1);
+            file.append(h, screen.data(), screen.size(), p);
+        }
+        file.close();
+    }
+    tables.m_dwFrameCount = uint32_t(frames);
+    MakeInput in;
+    in.workingPath = dat;
+    in.outputPath = vlm;
+    in.project = &tables;
+    in.depth = 24;
+    in.screenWidth = W;
+    in.screenHeight = H;
+    in.bytesPerPixel = 4;
+    in.redMask = 0xFF0000;
+    in.greenMask = 0x00FF00;
+    in.blueMask = 0x0000FF;
+    NoObjectsToMake services;
+    OutputFileMaker maker(in, services);
+    const bool made = maker.make() == 0;
+    unlink(dat.c_str());
+    return made;
+}
+
+int framesIn(const std::string& vlm) {
+    VlmFile file;
+    if (file.openToRead(vlm) != 0)
+        return -1;
+    const int frames = int(file.vlmStreamLength(vlm::CHUNK_VIDEO));
+    file.vlmFileClose();
+    return frames;
+}
+
+ino_t inodeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A shown window of the process whose title matches `title`; empty when none
+// shows within the time.
+std::string windowOf(const Process& p, const std::string& title, int ms = 15000) {
+    std::string id;
+    waitUntil(
+        [&] {
+            return !(id = trim(runCommand("xdotool search --all --onlyvisible --pid " + std::to_string(p.pid()) +
+                                          " --name '" + title + "' 2>/dev/null | head -n1")))
+                        .empty();
+        },
+        ms);
+    return id;
+}
+
+class OneCopyPerProject : public AuthorSession {
+  protected:
+    std::string vlm, dat;
+
+    void SetUp() override {
+        AuthorSession::SetUp();
+        mkdir(root.file("in").c_str(), 0755);
+        vlm = root.file("in/p.vlm");
+        dat = root.file("in/p.dat");
+        ASSERT_TRUE(makeOutputFile(vlm, 4));
+    }
+    // Options of a copy with a HOME of its own.
+    ProcessOptions copyOptions(const std::string& name, std::vector<std::string> args) const {
+        ProcessOptions o = options(std::move(args));
+        o.env["HOME"] = root.file(name);
+        mkdir(root.file(name).c_str(), 0755);
+        return o;
+    }
+    // Starts copy A on the project and waits until its open has ended.
+    bool startA(Process& a, std::string& window) {
+        Rect canvas;
+        if (!a.start(velmoraBinary(), copyOptions("a", {vlm})) || !windowAndCanvas(window, canvas))
+            return false;
+        return waitUntil(
+            [&] { return framesOnDisk(dat).count == 4 && !fileExists(ScratchFile::pathFor(dat)); }, 15000);
+    }
+    // Ctrl+Q; "Save Frames?" answered No where it asks.
+    void quitCopy(Process& p, const std::string& window) {
+        focus(window);
+        runCommand("xdotool key ctrl+q");
+        std::string box;
+        waitUntil([&] { return !p.running() || !(box = windowOf(p, "^Velmora 1.0$", 0)).empty(); }, 10000);
+        if (!box.empty()) {
+            focus(box);
+            runCommand("xdotool keydown alt key n keyup alt");
+        }
+        EXPECT_TRUE(p.wait(15000).has_value()) << "the copy did not end: " << p.err();
+    }
+};
+
+} // namespace
+
+TEST_F(OneCopyPerProject, ASecondCopyOpeningTheSameFileTakesNothingOver) {
+    Process a;
+    std::string windowA;
+    ASSERT_TRUE(startA(a, windowA)) << a.err();
+    for (int attempt = 0; attempt < 3 && framesOnDisk(dat).count < 5; ++attempt) {
+        focus(windowA);
+        runCommand("xdotool key F5");
+        framesWritten(dat, 5, 0, 5000);
+    }
+    ASSERT_EQ(framesOnDisk(dat).count, 5) << "A appended a frame";
+    const ino_t held = inodeOf(dat);
+    const std::string bytes = readFile(dat);
+
+    // Copy B, another author, opens the same file: a box names the file.
+    Process b;
+    ASSERT_TRUE(b.start(velmoraBinary(), copyOptions("b", {vlm})));
+    ASSERT_TRUE(b.waitForErr(dat + " is in use by another running copy of velmora", 20000)) << b.err();
+    const std::string box = windowOf(b, "^Velmora 1.0$");
+    ASSERT_FALSE(box.empty()) << "B shows its box";
+    focus(box);
+    runCommand("xdotool key Return");
+    const std::string windowB = windowOf(b, "^Velmora 1.0 - ");
+    ASSERT_FALSE(windowB.empty());
+    quitCopy(b, windowB);
+
+    EXPECT_EQ(inodeOf(dat), held) << "A's working file is still A's";
+    EXPECT_EQ(readFile(dat), bytes);
+    EXPECT_FALSE(fileExists(root.file("b/zedaro/p.dat")));
+
+    // A makes all of its frames, then its Exit removes its own working file.
+    ASSERT_TRUE(makeAgain(windowA, vlm)) << a.err();
+    EXPECT_EQ(framesIn(vlm), 5);
+    quitCopy(a, windowA);
+    EXPECT_FALSE(fileExists(dat)) << "A's Exit removes the working file it made";
+}
+
+// A file put under the working file's name by someone else is not A's: Exit
+// leaves it.
+TEST_F(OneCopyPerProject, ExitLeavesAnotherFileUnderTheWorkingFilesName) {
+    Process a;
+    std::string windowA;
+    ASSERT_TRUE(startA(a, windowA)) << a.err();
+    const std::string other = root.file("in/other");
+    writeFile(other, "someone else's file");
+    ASSERT_EQ(rename(other.c_str(), dat.c_str()), 0);
+
+    quitCopy(a, windowA);
+
+    EXPECT_EQ(readFile(dat), "someone else's file");
+}
