@@ -690,7 +690,8 @@ void VLImageHolder::deleteObjectsOnPurge(uint32_t frame) {
         vLastObjectNumber.erase(vLastObjectNumber.begin() + frame);
     m_kept.erase(m_kept.begin() + frame);
     total_frames = int(vAllObjects.size());
-    // The frame shown keeps its place in the row, and the canvas its objects.
+    // The frame shown keeps its place in the row, and the canvas its objects;
+    // the playback table has already lost the purged frame's row.
     if (current_frame > int(frame))
         --current_frame;
     if (current_frame >= int(vAllObjects.size()))

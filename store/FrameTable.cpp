@@ -401,12 +401,14 @@ bool FrameTable::purgeFrame(uint32_t n) {
             return false;
         FrameAction::of(m_p.m_vPlayBackFrameInfo[n]).applyTo(m_p.m_vPlayBackFrameInfo[n + 1]);
     }
-    if (m_listener)
-        m_listener->deleteObjectsOnPurge(n);
     m_p.m_vPlayBackFrameInfo.erase(m_p.m_vPlayBackFrameInfo.begin() + n);
     m_p.m_vEditInfo.erase(m_p.m_vEditInfo.begin() + n);
     --m_p.m_dwFrameCount;
     recount();
+    // Told once the rows are gone: the frame the canvas shows in the purged
+    // one's place reads its own playback record.
+    if (m_listener)
+        m_listener->deleteObjectsOnPurge(n);
     return fileHeaderWrite();
 }
 

@@ -20,6 +20,7 @@ class FrameTableListener {
     virtual void addFrameObject(bool insert) = 0;
     virtual void addObjectsOnPaste(uint32_t source, uint32_t position) = 0;
     virtual void changeObjectsOnCutPaste(uint32_t source, uint32_t position) = 0;
+    // Called after the frame's rows have left the tables.
     virtual void deleteObjectsOnPurge(uint32_t frame) = 0;
     virtual bool frameHasAudioResource(uint32_t /*frame*/) { return false; }
 };

@@ -6,6 +6,10 @@
 #include "objects/interactive/CMouseClick.h"
 #include "properties/EditPropertyBox.h"
 #include "store/DatRecords.h"
+#include "store/FrameStore.h"
+#include "store/FrameTable.h"
+#include "support/TempDir.h"
+#include "support/WorkingFileWriter.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -240,6 +244,49 @@ TEST_F(HolderFramesTest, FrameStructureNamesUnnamedFrames) {
     EXPECT_EQ((199u << 16) | (34u << 8) | 22u, f->backColor);
     EXPECT_EQ(2u, f->events.size());
     EXPECT_EQ(QString(), holder->getFrameObjName(1));
+}
+
+// A purge through the frame table: the frame after the shown, purged one is
+// entered with its own playback record, never the purged frame's.
+TEST_F(HolderFramesTest, PurgeOfTheShownFrameEntersTheNextFrameWithItsOwnRecord) {
+    constexpr int W = 8, H = 6, BPP = 4, FRAMES = 5;
+    testsupport::TempDir dir;
+    const std::string path = dir.file("Untitled.dat");
+    ProjectTables tables;
+    {
+        testsupport::WorkingFileWriter dat(path, SRect{0, 0, W, H}, FRAMES, tables);
+        const std::vector<uint8_t> screen(size_t(W * BPP * H), 0x20);
+        for (int i = 0; i < FRAMES; ++i) {
+            SDatFrameHeader h;
+            h.frameNumber = uint32_t(i);
+            h.keyFlag = 1;
+            h.data = SRect{0, 0, W - 1, H - 1};
+            SPlayBackFrameInfo p;
+            p.setName("Frame " + std::to_string(i + 1));
+            ASSERT_TRUE(dat.append(h, screen.data(), screen.size(), p));
+        }
+        ASSERT_TRUE(dat.close());
+    }
+    tables.m_dwFrameCount = FRAMES;
+    FrameStore store;
+    ASSERT_TRUE(store.open(path, FrameGeometry{W, H, BPP, 0}));
+    FrameTable table(tables, store, SRect{0, 0, W - 1, H - 1}, holder);
+    holder->setPlaybackRecords(&tables.m_vPlayBackFrameInfo);
+    holder->get_no_frames(FRAMES);
+    holder->slot_get_current_frame(0);
+    holder->slot_get_current_frame(2);
+    tables.m_currentFrame = 2;
+
+    table.toggleDeleted(2, 2);
+    ASSERT_TRUE(table.purgeFrame(2));
+    ASSERT_EQ(4u, holder->allObjects().size());
+    ASSERT_EQ(2, holder->getCurrentFrame());
+    const NVFrame* f = holder->frameRecord(2);
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ("Frame 4", f->m_Caption) << "the frame's own name, not the purged one's";
+    ASSERT_FALSE(holder->liveObjects().empty());
+    EXPECT_EQ("Frame 4", std::string(holder->liveObjects().front()->getObjectName()));
+    EXPECT_EQ(QStringList({"Frame 4"}), chooserItems());
 }
 
 } // namespace
