@@ -142,10 +142,8 @@ TEST_F(HostileOutputFile, AFileCapturedOnAnotherScreenLeavesTheMediaLibraryAlone
 
     for (int open = 1; open <= 3; ++open) {
         SCOPED_TRACE("open " + std::to_string(open));
-        int code = -1;
-        std::string cause;
-        const auto boxes = answering({"OK"}, [&] { code = w->makeBuilderScratch(path, &cause); });
-        EXPECT_EQ(code, OutputFileImporter::IMPORT_RESOLUTION) << cause;
+        // The box comes once the open has let go of the window.
+        const auto boxes = answering({"OK"}, [&] { w->openFromArgv(path.c_str()); });
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_TRUE(boxes[0].text.startsWith("Resolution conflict error")) << boxes[0].text.toStdString();
         EXPECT_EQ(ResourceStore(store, "").nodes().size(), rowsBefore);
