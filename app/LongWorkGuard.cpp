@@ -91,6 +91,14 @@ void LongWorkGuard::unlock() {
     m_shortcuts.clear();
 }
 
+std::vector<QObject*> LongWorkGuard::lockedCommands() const {
+    std::vector<QObject*> commands(m_actions.keyBegin(), m_actions.keyEnd());
+    for (const auto& [s, on] : m_shortcuts)
+        if (s)
+            commands.push_back(s);
+    return commands;
+}
+
 void LongWorkGuard::setEnabled(QAction* action, bool on) {
     if (!action)
         return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAction;
+class QObject;
 class QShortcut;
 class QWidget;
 
@@ -40,6 +41,8 @@ class LongWorkGuard {
 
     Work work() const { return m_work; }
     bool locked() const { return m_work != NONE; }
+    // The items and the shortcuts the lock holds.
+    std::vector<QObject*> lockedCommands() const;
 
     // An item added while the lock is held is locked as its rule says.
     void adopt(QAction* action);

@@ -3,6 +3,7 @@
 
 #include "app/AppImages.h"
 #include "app/HelpWindow.h"
+#include "app/LongWorkInputFilter.h"
 #include "app/SessionFiles.h"
 #include "app/VelmoraHosts.h"
 #include "app/aboutVl.h"
@@ -93,6 +94,7 @@ Velmora::Velmora(QWidget* parent) : QMainWindow(parent) {
     connect(this, &Velmora::signalFrameStatus, this, &Velmora::slotDisableAudioMenuItems);
 
     createAccelerators();
+    m_inputFilter = std::make_unique<LongWorkInputFilter>(this, m_display);
 
     m_pBufferManager = std::make_unique<NVBufferManager>();
     m_pRecordTimer = new QTimer();

@@ -42,6 +42,7 @@ class CSoundClip;
 class SoundClipStore;
 class CColorBar;
 class HelpWindow;
+class LongWorkInputFilter;
 class SoundWorkingFile;
 class aboutVl;
 class CaptureSettings;
@@ -530,6 +531,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     bool m_bChoosingFileToOpen = false; // Open's file dialog runs
     // What a make, an open or a sound transfer locks while it lets events through.
     LongWorkGuard m_longWork;
+    // Eats the author's input to what the lock holds, until the work's input is all in.
+    std::unique_ptr<LongWorkInputFilter> m_inputFilter;
 
     // Shell.
     bool m_bFullScreen = false;

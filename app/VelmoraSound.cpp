@@ -2,6 +2,7 @@
 // engine and the sound clip window, the sound operations and the commands
 // locked while a transfer runs, the frames' sound records and Delete Sound.
 #include "app/CSoundClip.h"
+#include "app/LongWorkInputFilter.h"
 #include "app/MenuIds.h"
 #include "app/Velmora.h"
 #include "store/DatRecords.h"
@@ -18,7 +19,8 @@
 #include "media/WorkingFileClipStore.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QLoggingCategory>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -26,9 +28,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <X11/Xlib.h>
-
 #include <sys/stat.h>
+
+Q_LOGGING_CATEGORY(lcSound, "velmora.app.sound", QtWarningMsg)
 
 using namespace menuid;
 
@@ -133,22 +135,32 @@ void Velmora::setFileToolBarEnabled(bool on) {
 
 bool Velmora::lockForTransfer(LongWorkGuard::Work work) {
     // The canvas edits the frame's objects; the frame strip and its keys edit the frame table.
-    return m_longWork.lock(work, m_menuItems.values(),
-                           {m_pFileToolBar, m_pDrawToolBar, m_pEditToolBar, m_view, m_pNavigationBar},
-                           {m_frameAccelerators.begin(), m_frameAccelerators.end()});
+    const std::vector<QWidget*> widgets = {m_pFileToolBar, m_pDrawToolBar, m_pEditToolBar, m_view,
+                                           m_pNavigationBar};
+    if (!m_longWork.lock(work, m_menuItems.values(), widgets,
+                         {m_frameAccelerators.begin(), m_frameAccelerators.end()}))
+        return false;
+    // A make or an open takes the whole window but its menu bar, whose items
+    // the lock sets one by one; a sound transfer only what it locks.
+    LongWorkInputFilter::Scope scope;
+    if (work == LongWorkGuard::SOUND) {
+        scope.widgets = widgets;
+    } else {
+        scope.widgets = {this};
+        scope.spared = {menuBar()};
+    }
+    scope.commands = m_longWork.lockedCommands();
+    m_inputFilter->begin(scope);
+    return true;
 }
 
 void Velmora::unlockAfterTransfer() {
-    // Input that came during the work is dropped while the lock still holds:
-    // a pass over what the toolkit has, then over what the server had sent
-    // until now. Only a close or Exit is kept, for after the work.
-    if (m_longWork.locked()) {
-        QApplication::processEvents();
-        if (m_display)
-            XSync(m_display, False);
-        QApplication::processEvents();
-    }
+    // Input that came before the commands are back and is not delivered
+    // yet is eaten after, for as long as the server still has some to send.
+    const bool locked = m_longWork.locked();
     m_longWork.unlock();
+    if (locked)
+        m_inputFilter->end();
 }
 
 void Velmora::afterTransfer() {
@@ -162,7 +174,7 @@ void Velmora::afterTransfer() {
     if (m_pSoundClip && m_pSoundClip->isVisible())
         m_pSoundClip->setButtons(true, false, clip, 0, 0);
     // Record and Play take clicks again from here on.
-    diag::print("\n\t Sound transfer ended\n");
+    qCDebug(lcSound, "Sound transfer ended");
     exitIfAskedMeanwhile();
 }
 

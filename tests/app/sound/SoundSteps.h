@@ -87,6 +87,8 @@ class SoundAuthorSession : public AuthorSession {
         for (const auto& [name, value] : server.clientEnvironment())
             o.env[name] = value;
         o.env["LD_PRELOAD"] = getenv("LD_PRELOAD");
+        // The end of each transfer is traced for the tests to wait on.
+        o.env["QT_LOGGING_RULES"] = "velmora.app.sound.debug=true";
         return o;
     }
     // Sends an xdotool line.
