@@ -7,6 +7,7 @@
 // is StartupErrors.CrashShowsTheBoxAndEndsWithStatusOne.)
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
+#include "WindowsOfProcess.h"
 
 #include <dirent.h>
 #include <map>
@@ -42,12 +43,6 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
         closedir(d);
     }
     return files;
-}
-
-// The shown top-level window of that process and title; empty when none.
-std::string windowOf(Process& p, const std::string& title) {
-    return trim(runCommand("xdotool search --all --onlyvisible --pid " + std::to_string(p.pid()) +
-                           " --name '^" + title + "$' 2>/dev/null | head -n1"));
 }
 
 class OneCopyPerDataFolder : public AuthorSession {};
@@ -90,13 +85,7 @@ TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheF
         ASSERT_FALSE(box.empty()) << "the second copy shows no box\n" << b.err();
         EXPECT_EQ(splashShown(), "") << "the second copy shows its splash";
         EXPECT_NE(b.err().find(kAlreadyRunning + dataFolder + ").\n"), std::string::npos) << b.err();
-        // The box can be named before it is viewable, when focusing it fails:
-        // focus and press Return again until the program ends.
-        std::optional<int> status;
-        for (int attempt = 0; attempt < 10 && !status; ++attempt) {
-            runCommand("xdotool windowfocus --sync " + box + " key Return 2>/dev/null");
-            status = b.wait(1000);
-        }
+        const std::optional<int> status = answerUntilEnded(b, box);
         ASSERT_TRUE(status.has_value()) << "the second copy ends once its box is answered";
         EXPECT_NE(*status, 0);
         EXPECT_TRUE(filesIn(dataFolder) == dataBefore) << "a file of the data folder changed";
