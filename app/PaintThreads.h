@@ -1,7 +1,9 @@
 // The toolkit paints large fills on the threads of its global thread pool and
 // waits for them: when a thread cannot be started at that moment (no address
 // space left), the paint never ends. The pool's threads are started before
-// the long work that takes the memory, and kept for the program's life.
+// the first window shows (the program does not start without them all) and
+// kept for the program's life; a task queued after a thread failed to start
+// is run by the threads that did start.
 #pragma once
 
 #include <chrono>

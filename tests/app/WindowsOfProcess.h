@@ -1,0 +1,31 @@
+// The windows of one process on the private display, found by the process
+// id the toolkit sets on them, and a box answered until its process ends.
+#pragma once
+
+#include "support/ProcessRunner.h"
+
+#include <optional>
+#include <string>
+
+namespace testsupport {
+
+// The shown top-level window of that process whose title matches `title`
+// (a pattern, whole); empty when none.
+inline std::string windowOf(Process& p, const std::string& title) {
+    return trim(runCommand("xdotool search --all --onlyvisible --pid " + std::to_string(p.pid()) +
+                           " --name '^" + title + "$' 2>/dev/null | head -n1"));
+}
+
+// Presses Return in the box until its process ends (the box can be named
+// before it is viewable, when focusing it fails); the exit status, none
+// when the process runs on after ten tries.
+inline std::optional<int> answerUntilEnded(Process& p, const std::string& box) {
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 10 && !status; ++attempt) {
+        runCommand("xdotool windowfocus --sync " + box + " key Return 2>/dev/null");
+        status = p.wait(1000);
+    }
+    return status;
+}
+
+} // namespace testsupport
