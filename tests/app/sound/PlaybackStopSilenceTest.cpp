@@ -134,9 +134,12 @@ TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
     EXPECT_LT(lastSound, silentFrom) << "the speaker went on for "
                                      << double(lastSound - pressedAt) / double(perSecond)
                                      << " s after the press";
+    // The clip played from its start up to the press, and stopped there.
     const size_t played = playedPrefix(heard, clip);
-    EXPECT_GE(played, start.size());
-    EXPECT_LT(played, clip.size() / 2) << "the clip was cut short";
+    EXPECT_GE(played, start.size()) << "the clip was cut short: " << played
+                                    << " of its bytes before the press";
+    EXPECT_LT(played, clip.size() / 2)
+        << "the clip played on after the press: " << played << " of " << clip.size() << " bytes";
 }
 
 std::vector<StopCase> cases() {
