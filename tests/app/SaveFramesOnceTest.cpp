@@ -14,6 +14,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <string>
+#include <vector>
+
 using namespace mainwin;
 
 namespace {
@@ -48,7 +51,7 @@ TEST_P(SaveFramesOnce, ACloseOrExitAtTheBoxIsRefused) {
 
     // At the first box, the second ask comes from the event loop the box
     // runs; a box it brings is escaped; then the first box is cancelled.
-    std::vector<QString> boxes;
+    std::vector<std::string> boxes;
     bool askedMeanwhile = false, closedMeanwhile = false;
     QPointer<QMessageBox> first;
     QTimer poll;
@@ -58,7 +61,7 @@ TEST_P(SaveFramesOnce, ACloseOrExitAtTheBoxIsRefused) {
             return;
         if (!box->property("seen").toBool()) {
             box->setProperty("seen", true);
-            boxes.push_back(box->text());
+            boxes.push_back(box->text().toStdString());
             if (first) {
                 box->reject(); // asked again inside the box
                 return;
@@ -80,7 +83,7 @@ TEST_P(SaveFramesOnce, ACloseOrExitAtTheBoxIsRefused) {
     poll.stop();
 
     ASSERT_TRUE(askedMeanwhile) << "the second ask did not come while the box was up";
-    EXPECT_EQ(boxes, std::vector<QString>{"Save Frames?"}) << "asked again while the box was up";
+    EXPECT_EQ(boxes, std::vector<std::string>{"Save Frames?"}) << "asked again while the box was up";
     EXPECT_FALSE(closedMeanwhile) << "the close at the box was taken";
     EXPECT_FALSE(closed);
     ASSERT_TRUE(w->isVisible());
