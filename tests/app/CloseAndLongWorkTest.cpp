@@ -121,7 +121,9 @@ TEST_P(HeldBackClose, AsksOnceAndASecondAndThirdCloseAreRefused) {
     answer(box, GetParam().answer == Answer::Yes ? 'y' : GetParam().answer == Answer::No ? 'n' : 'c');
     if (GetParam().answer == Answer::Cancel) {
         // The program goes on: Exit asks again, and its No ends it.
-        waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000);
+        ASSERT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000))
+            << "Cancel left the box up\n"
+            << m_p.err();
         ASSERT_TRUE(m_p.running()) << "a close at the box ended the program\n" << m_p.err();
         EXPECT_EQ(framesInWorkingFileHeader(dat()), LARGE_FRAMES);
         focus(m_main);
@@ -152,7 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldBackClose,
                          });
 
 // File > Open, the large project's name and Return, and at once a close: the
-// open goes on whole, then "Save Frames?" comes.
+// open goes on whole, then "Save Frames?" comes. The program is stopped while
+// the keys and the close are sent, so that the close comes in the same pass
+// as the Return: after the dialog's answer, before the open takes the window.
 class CloseAfterReturn : public CloseAndLongWork, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CloseAfterReturn, IsHeldBackUntilTheOpenEnds) {
@@ -172,9 +176,11 @@ TEST_P(CloseAfterReturn, IsHeldBackUntilTheOpenEnds) {
     }
     ASSERT_FALSE(dialog.empty()) << "no file dialog\n" << m_p.err();
     focus(dialog);
+    m_p.signal(SIGSTOP);
     keys("type --delay 20 '" + vlm() + "'");
     keys("key Return");
     askWindowToClose(m_main);
+    m_p.signal(SIGCONT);
     ASSERT_TRUE(openEnded()) << "the open did not end whole\n" << m_p.err();
     const std::string box = prompt();
     ASSERT_FALSE(box.empty()) << "the close was dropped\n" << m_p.err();

@@ -83,11 +83,10 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     ASSERT_EQ(link(largeOutputFile().c_str(), vlm.c_str()), 0) << strerror(errno);
     const std::string untitled = home() + "/zedaro/Untitled.dat";
 
-    // The toolkit's shortcut map traces each key it looks up and each
-    // shortcut it sends to a command: New inside an open with no frames does
-    // nothing else to be seen. The keys need not wait for the start-up
-    // splash to go: they go to the focused window, not to the one under the
-    // pointer.
+    // The toolkit's shortcut map traces each shortcut it sends to a command:
+    // New inside an open with no frames does nothing else to be seen. The
+    // keys need not wait for the start-up splash to go: they go to the
+    // focused window, not to the one under the pointer.
     ProcessOptions o = options({vlm});
     o.env["QT_LOGGING_RULES"] = "qt.gui.shortcutmap.debug=true";
     ASSERT_TRUE(m_p.start(velmoraBinary(), o));
@@ -140,17 +139,6 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
         EXPECT_EQ(*status, 0) << m_p.err();
         EXPECT_FALSE(fileExists(dat)) << "No removes the working frame file";
     } else {
-        if (c.what == During::New) {
-            // Taken inside the open, and sent to no command.
-            const std::string err = m_p.err();
-            const size_t lookedUp =
-                err.find("QShortcutMap::nextState(QKeyEvent(ShortcutOverride, Key_N, ControlModifier");
-            EXPECT_LT(lookedUp, err.find(opened)) << "Ctrl+N did not reach the program inside the open\n"
-                                                  << err;
-            EXPECT_EQ(err.find("Sending QShortcutEvent(\"\"Ctrl+N\"\""), std::string::npos)
-                << "New ran inside the open\n"
-                << err;
-        }
         EXPECT_EQ(m_p.err().find("in threadProc"), std::string::npos) << "a recording started";
         EXPECT_FALSE(fileExists(untitled)) << "a frame or a recording went to a new project";
         EXPECT_EQ(framesInWorkingFileHeader(dat), LARGE_FRAMES);
@@ -163,7 +151,20 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
                 return std::filesystem::last_write_time(vlm) != madeAt &&
                        !fileExists(ScratchFile::pathFor(vlm));
             },
-            60000));
+            60000))
+            << "the make did not run: a box of a command run after the open is up\n"
+            << m_p.err();
+        if (c.what == During::New) {
+            // A Ctrl+N now is sent to New, and traced so: the one of the
+            // open was sent to no command, inside the open or after it.
+            const std::string sent = "Sending QShortcutEvent(\"\"Ctrl+N\"\"";
+            focus(main);
+            keys("key ctrl+n");
+            ASSERT_TRUE(waitUntil([&] { return m_p.err().find(sent) != std::string::npos; }, 10000))
+                << "a Ctrl+N after the open is not traced as sent: the trace cannot tell\n"
+                << m_p.err();
+            EXPECT_EQ(timesIn(m_p.err(), sent), 1u) << "New ran for the Ctrl+N of the open\n" << m_p.err();
+        }
         quit(m_p, main);
         EXPECT_FALSE(m_p.running()) << m_p.err();
         EXPECT_EQ(framesOfOutputFile(vlm), LARGE_FRAMES);

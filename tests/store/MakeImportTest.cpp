@@ -1040,16 +1040,19 @@ void objectChunkOfFrames(std::string& b, const VlmFile& f, uint32_t plain, uint3
     }
 }
 
-// A resource table of 1000 records over one 4 KB image, each with a path of
-// its own and an identifier `step` past the one before.
-void resourcesOver(std::string& b, const VlmFile&, uint32_t step) {
+// A resource table of 1000 records, each with a path of its own and an
+// identifier `step` past the one before, over one 4 KB image or, with
+// `ownBytes`, each over a 4 KB image of its own.
+void resourcesOver(std::string& b, const VlmFile&, uint32_t step, bool ownBytes = false) {
+    const uint32_t images = ownBytes ? 1000 : 1;
     const uint32_t data = uint32_t(b.size());
-    b += std::string(4096, 'r');
+    for (uint32_t n = 0; n < images; ++n)
+        b += std::string(4096, char('a' + n % 26));
     const uint32_t at = uint32_t(b.size());
     for (uint32_t n = 0; n < 1000; ++n) {
         VlmResourceRecord r;
         r.setResourceId(0x01020001 + n * step);
-        r.setDataOffset(data);
+        r.setDataOffset(data + (ownBytes ? n * 4096 : 0));
         r.setDataLength(4096);
         const std::string path = "/copies/" + std::to_string(n) + ".gif";
         std::copy(path.c_str(), path.c_str() + path.size() + 1,
@@ -1134,6 +1137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "share their identifier or their bytes"},
         HostileCase{"ResourcesSharingAnIdentifier",
                     [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 0); },
+                    "share their identifier or their bytes"},
+        // Records of one identifier, each over bytes of its own.
+        HostileCase{"ResourcesSharingAnIdentifierWithBytesOfTheirOwn",
+                    [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 0, true); },
                     "share their identifier or their bytes"}),
     [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
@@ -1205,11 +1212,16 @@ TEST(LooksLikeWorkingFile, ReadsSmallRecordsInLargePieces) {
 #if VELMORA_OUT_OF_MEMORY_TESTS
 // Runs `work` in a child process: the heap it grows does not stay with
 // this one, whose address space a later child limits. False when the child
-// did not exit with 0.
+// did not exit with 0; an exception that escapes `work` ends the child too.
 bool inChildProcess(const std::function<bool()>& work) {
     const pid_t pid = fork();
-    if (pid == 0)
-        _exit(work() ? 0 : 1);
+    if (pid == 0) {
+        try {
+            _exit(work() ? 0 : 1);
+        } catch (...) {
+            _exit(2);
+        }
+    }
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

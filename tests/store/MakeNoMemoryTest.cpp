@@ -55,24 +55,36 @@ struct ChildMake {
 };
 
 // Runs `make` in a child whose address space may grow by `room` bytes beyond
-// what it holds at the fork (no limit for 0).
+// what it holds at the fork (no limit for 0). The child ends here whatever
+// happens: an exception that escapes the make ends it with 3, said as its
+// error, and never returns into the test program.
 ChildMake makeInChild(const TempDir& t, size_t room,
                       const std::function<OutputFileMaker::Result(std::string&)>& make) {
     const std::string said = t.file("said.txt");
     const size_t limit = addressSpace() + room;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (room > 0) {
-            rlimit lim{};
-            lim.rlim_cur = lim.rlim_max = limit;
-            setrlimit(RLIMIT_AS, &lim);
-        }
-        std::string error;
-        const int code = make(error);
-        const int threads = threadCount();
-        if (std::FILE* f = std::fopen(said.c_str(), "w")) {
-            std::fprintf(f, "%d %d\n%s", code, threads, error.c_str());
-            std::fclose(f);
+        const auto say = [&](int code, const std::string& error) {
+            if (std::FILE* f = std::fopen(said.c_str(), "w")) {
+                std::fprintf(f, "%d %d\n%s", code, threadCount(), error.c_str());
+                std::fclose(f);
+            }
+        };
+        try {
+            if (room > 0) {
+                rlimit lim{};
+                lim.rlim_cur = lim.rlim_max = limit;
+                setrlimit(RLIMIT_AS, &lim);
+            }
+            std::string error;
+            const int code = make(error);
+            say(code, error);
+        } catch (const std::exception& e) {
+            say(-1, std::string("an exception escaped the make: ") + e.what());
+            _exit(3);
+        } catch (...) {
+            say(-1, "an exception escaped the make");
+            _exit(3);
         }
         _exit(0);
     }
@@ -129,7 +141,9 @@ TEST(MakeWithoutMemory, EndsAsAFailedMakeAtEveryLimit) {
                 error = maker.error();
                 return r;
             });
-            ASSERT_TRUE(c.exited) << "the make ended its process";
+            ASSERT_TRUE(c.exited) << "the make ended its process"
+                                  << "\n"
+                                  << c.error;
             EXPECT_EQ(c.threadsAfter, 1) << "every thread of the make joined";
             EXPECT_FALSE(fileExists(scratch));
             if (c.code == OutputFileMaker::MAKE_OK) {
@@ -165,7 +179,9 @@ TEST(MakeWithoutMemory, AThreadThatCannotStartFailsTheMake) {
         error = maker.error();
         return r;
     });
-    ASSERT_TRUE(c.exited) << "the make ended its process";
+    ASSERT_TRUE(c.exited) << "the make ended its process"
+                          << "\n"
+                          << c.error;
     EXPECT_EQ(c.code, OutputFileMaker::MAKE_NO_MEMORY);
     EXPECT_EQ(c.error.rfind("cannot start a thread for the make: ", 0), 0u) << c.error;
     EXPECT_EQ(c.threadsAfter, 1);
@@ -220,7 +236,9 @@ TEST_P(MakeWorkerThrows, TheFrameFailsTheMake) {
             error = maker.error();
             return r;
         });
-        ASSERT_TRUE(c.exited) << "the exception ended the process";
+        ASSERT_TRUE(c.exited) << "the exception ended the process"
+                              << "\n"
+                              << c.error;
         EXPECT_EQ(c.code, tc.result);
         EXPECT_EQ(c.error.rfind(tc.error, 0), 0u) << c.error;
         EXPECT_EQ(c.threadsAfter, 1);

@@ -251,17 +251,20 @@ TEST(ScratchFileLeftovers, StaleScratchesOfOursAreRemovedAndNoOtherFile) {
 
 // A scratch that a killed run left under the very name a new scratch takes
 // is replaced; one that another run is writing is not, and the new one fails.
+// The held one begins as a working frame file, as a stale one does: only
+// its run's lock tells them apart.
 TEST(ScratchFileLeftovers, AScratchHeldByAnotherRunIsNotTakenOver) {
     TempDir dir;
     ScratchFile first(dir.file("x.dat"));
     std::FILE* f = first.create();
     ASSERT_NE(f, nullptr);
-    ASSERT_GE(std::fputs("first run", f), 0);
+    const std::string written = datHead() + "first run";
+    ASSERT_EQ(std::fwrite(written.data(), 1, written.size(), f), written.size());
     ASSERT_EQ(std::fflush(f), 0);
     ScratchFile second(dir.file("x.dat"));
-    EXPECT_EQ(second.create(), nullptr);
+    EXPECT_EQ(second.create(), nullptr) << "the held scratch was taken over";
     EXPECT_NE(second.error().find(scratchOf(dir, "x.dat")), std::string::npos) << second.error();
-    EXPECT_EQ(readFile(scratchOf(dir, "x.dat")), "first run");
+    EXPECT_EQ(readFile(scratchOf(dir, "x.dat")), written);
     std::fclose(f);
 }
 

@@ -1,7 +1,9 @@
-// A private temporary directory, removed with everything in it.
+// A private temporary directory, removed with everything in it: when the
+// object goes, or at the exit of a process that does not unwind to it.
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 namespace testsupport {
 
@@ -16,6 +18,7 @@ class TempDir {
 
   private:
     std::string m_path;
+    pid_t m_owner; // the process that made it
 };
 
 bool fileExists(const std::string& path);

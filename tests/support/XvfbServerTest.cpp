@@ -40,13 +40,16 @@ class XvfbServerEnd : public ::testing::TestWithParam<Ending> {};
 
 // However a test process ends, its server ends with it; the PID file names the
 // server while it runs and is removed when the process stopped it itself.
+// The temporary folders of a holder that is killed stay: they are made in
+// one of this test's.
 TEST_P(XvfbServerEnd, ServerEndsWithItsTestProcess) {
     const Ending e = GetParam();
-    TempDir pids;
+    TempDir pids, holderTemp;
     Process holder;
     ProcessOptions options;
     options.args = {e.how};
     options.env[XvfbServer::PID_DIR_VARIABLE] = pids.path();
+    options.env["TMPDIR"] = holderTemp.path();
     ASSERT_TRUE(holder.start(XVFB_HOLDER_BIN, options));
     ASSERT_TRUE(waitUntil([&] { return holder.out().find('\n') != std::string::npos; }, 30000))
         << holder.err();

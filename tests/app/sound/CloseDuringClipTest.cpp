@@ -56,7 +56,9 @@ TEST_P(CloseDuringClip, AsksOnceAfterTheRecordingAndRefusesMoreCloses) {
     const Answer a = GetParam().answer;
     answer(box, a == Answer::Yes ? 'y' : a == Answer::No ? 'n' : 'c');
     if (a == Answer::Cancel) {
-        waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000);
+        ASSERT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000))
+            << "Cancel left the box up\n"
+            << p.err();
         ASSERT_TRUE(p.running()) << "a close at the box ended the program\n" << p.err();
         focus(main);
         keys("key ctrl+q");

@@ -134,9 +134,14 @@ TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
     EXPECT_LT(lastSound, silentFrom) << "the speaker went on for "
                                      << double(lastSound - pressedAt) / double(perSecond)
                                      << " s after the press";
+    // The clip played from its start up to the press, and stopped there:
+    // what of it the speaker played ends before the speaker falls silent.
     const size_t played = playedPrefix(heard, clip);
-    EXPECT_GE(played, start.size());
-    EXPECT_LT(played, clip.size() / 2) << "the clip was cut short";
+    EXPECT_GE(played, start.size()) << "the clip was cut short before the press: " << played << " bytes";
+    const size_t playedFrom = heard.find(start);
+    ASSERT_NE(playedFrom, std::string::npos);
+    EXPECT_LT(playedFrom + played, silentFrom)
+        << "the clip played on after the press: " << double(played) / double(perSecond) << " s of it";
 }
 
 std::vector<StopCase> cases() {
