@@ -5,12 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace testsupport {
 
 void useTestFonts() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Without one named, Qt makes a runtime folder in the temp folder and
+        // leaves it there: the process gets one of its own, removed at exit.
+        if (!getenv("XDG_RUNTIME_DIR")) {
+            static TempDir runtime;
+            chmod(runtime.path().c_str(), 0700);
+            setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        }
         const char* system = getenv("VELMORA_TEST_SYSTEM_FONTS");
         if (system && strcmp(system, "1") == 0)
             return;
