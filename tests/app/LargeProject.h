@@ -3,6 +3,7 @@
 // And what a window manager's close button sends to a window.
 #pragma once
 
+#include "MadeFileFrames.h"
 #include "store/DatRecords.h"
 #include "store/OutputFileImporter.h"
 #include "store/OutputFileMaker.h"
@@ -12,6 +13,7 @@
 #include "support/TempDir.h"
 #include "support/WorkingFileWriter.h"
 
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,60 +22,60 @@ namespace testsupport {
 
 constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 160;
 
+// An output file at `vlm` of `frames` frames of the test screen's size, each
+// changing the whole screen as `paint(n, screen)` draws it (4 bytes a pixel),
+// a key frame every tenth; false when it could not be made.
+inline bool makeFullScreenFile(const std::string& vlm, int frames,
+                               const std::function<void(int, std::vector<uint8_t>&)>& paint) {
+    const std::string dat = vlm.substr(0, vlm.size() - 4) + ".source.dat";
+    ProjectTables tables;
+    WorkingFileWriter file(dat, SRect{0, 0, LARGE_W, LARGE_H}, uint32_t(frames), tables);
+    if (!file.ok())
+        return false;
+    std::vector<uint8_t> screen(size_t(LARGE_W) * 4 * LARGE_H);
+    for (int n = 0; n < frames; ++n) {
+        paint(n, screen);
+        SDatFrameHeader h;
+        h.frameNumber = uint32_t(n);
+        h.keyFlag = n % 10 == 0;
+        h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
+        h.data = SRect{0, 0, LARGE_W - 1, LARGE_H - 1};
+        SPlayBackFrameInfo p;
+        p.frameNumber = uint32_t(n + 1);
+        file.append(h, screen.data(), screen.size(), p);
+    }
+    file.close();
+    tables.m_dwFrameCount = uint32_t(frames);
+    MakeInput in;
+    in.workingPath = dat;
+    in.outputPath = vlm;
+    in.project = &tables;
+    in.depth = 24;
+    in.screenWidth = LARGE_W;
+    in.screenHeight = LARGE_H;
+    in.bytesPerPixel = 4;
+    in.redMask = 0xFF0000;
+    in.greenMask = 0x00FF00;
+    in.blueMask = 0x0000FF;
+    NoObjectsToMake services;
+    OutputFileMaker maker(in, services);
+    const bool made = maker.make() == OutputFileMaker::MAKE_OK;
+    unlink(dat.c_str());
+    return made;
+}
+
 // The output file's path; empty when it could not be made.
 inline const std::string& largeOutputFile() {
     static TempDir dir;
     static const std::string vlm = [] {
-        const std::string dat = dir.file("large.dat");
-        ProjectTables tables;
-        WorkingFileWriter file(dat, SRect{0, 0, LARGE_W, LARGE_H}, LARGE_FRAMES, tables);
-        if (!file.ok())
-            return std::string();
-        const size_t row = size_t(LARGE_W) * 4;
-        std::vector<uint8_t> screen(row * LARGE_H);
-        for (int n = 0; n < LARGE_FRAMES; ++n) {
+        const std::string path = dir.file("large.vlm");
+        const bool made = makeFullScreenFile(path, LARGE_FRAMES, [](int n, std::vector<uint8_t>& screen) {
             for (size_t i = 0; i < screen.size(); ++i)
                 screen[i] = uint8_t((i * 7 + size_t(n) * 31 + (i >> 12) * size_t(n)) >> 3);
-            SDatFrameHeader h;
-            h.frameNumber = uint32_t(n);
-            h.keyFlag = n % 10 == 0;
-            h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-            h.data = SRect{0, 0, LARGE_W - 1, LARGE_H - 1};
-            SPlayBackFrameInfo p;
-            p.frameNumber = uint32_t(n + 1);
-            file.append(h, screen.data(), screen.size(), p);
-        }
-        file.close();
-        tables.m_dwFrameCount = LARGE_FRAMES;
-        MakeInput in;
-        in.workingPath = dat;
-        in.outputPath = dir.file("large.vlm");
-        in.project = &tables;
-        in.depth = 24;
-        in.screenWidth = LARGE_W;
-        in.screenHeight = LARGE_H;
-        in.bytesPerPixel = 4;
-        in.redMask = 0xFF0000;
-        in.greenMask = 0x00FF00;
-        in.blueMask = 0x0000FF;
-        NoObjectsToMake services;
-        OutputFileMaker maker(in, services);
-        const bool made = maker.make() == OutputFileMaker::MAKE_OK;
-        unlink(dat.c_str());
-        return made ? in.outputPath : std::string();
+        });
+        return made ? path : std::string();
     }();
     return vlm;
-}
-
-// The frames of an output file; -1 when it cannot be read.
-inline long framesOfOutputFile(const std::string& vlm) {
-    VlmFile f;
-    OutputFileImporter::limitFramesToPlaybackRecords(f);
-    if (f.openToRead(vlm) != 0)
-        return -1;
-    const long n = long(f.vlmStreamLength(vlm::CHUNK_VIDEO));
-    f.vlmFileClose();
-    return n;
 }
 
 // The frame count in a working frame file's main header; -1 when unreadable.

@@ -2,10 +2,10 @@
 // author agrees: "File Exists OverWrite?" with Save As's buttons. The
 // open-edit-make cycle asks nothing.
 #include "AnsweredBoxes.h"
+#include "MadeFileFrames.h"
 #include "MainWindowFixture.h"
 
 #include "store/ScratchFile.h"
-#include "store/VlmFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +15,11 @@
 
 using mainwin::answering;
 using mainwin::Box;
+using testsupport::framesOfOutputFile;
 
 namespace {
 
 const QString kQuestion = "File Exists OverWrite?";
-
-// The frames of a made file; -1 when it does not read as one.
-int framesIn(const std::string& vlm) {
-    VlmFile file;
-    if (file.openToRead(vlm) != 0)
-        return -1;
-    const int frames = int(file.vlmStreamLength(vlm::CHUNK_VIDEO));
-    file.vlmFileClose();
-    return frames;
-}
 
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
@@ -57,7 +48,7 @@ class MakeAsks : public mainwin::MainWindowTest {
         ASSERT_EQ(w->project().m_dwFrameCount, uint32_t(frames));
         const auto boxes = answering({}, [&] { w->slotFileMake(); });
         ASSERT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        ASSERT_EQ(framesIn(made()), frames);
+        ASSERT_EQ(framesOfOutputFile(made()), frames);
     }
 };
 
@@ -90,10 +81,10 @@ TEST_P(SecondProjectsMake, AsksBeforeReplacingTheFirstProjectsFile) {
     EXPECT_EQ(boxes[0].title, "Velmora 1.0");
     EXPECT_EQ(boxes[0].text, kQuestion);
     if (c.replaced) {
-        EXPECT_EQ(framesIn(made()), 1);
+        EXPECT_EQ(framesOfOutputFile(made()), 1);
         EXPECT_EQ(w->project().m_dwFrameCount, 0u) << "a made project is closed";
     } else {
-        EXPECT_EQ(framesIn(made()), 2) << "the first project's file is kept";
+        EXPECT_EQ(framesOfOutputFile(made()), 2) << "the first project's file is kept";
         EXPECT_EQ(inodeOf(made()), first);
         EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
         EXPECT_FALSE(testsupport::fileExists(ScratchFile::pathFor(made())));
@@ -146,7 +137,7 @@ TEST_F(MakeAsks, ExitAndCloseRunOnWhenTheMadeFileIsKept) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the frames stay";
         EXPECT_TRUE(testsupport::fileExists(dat));
-        EXPECT_EQ(framesIn(made()), 2);
+        EXPECT_EQ(framesOfOutputFile(made()), 2);
     }
 }
 
@@ -165,6 +156,6 @@ TEST_F(MakeAsks, TheOpenedFileIsMadeAgainUnasked) {
         appendFrames(1);
         boxes = answering({}, [&] { w->slotFileMake(); });
         EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
-        EXPECT_EQ(framesIn(path), 3);
+        EXPECT_EQ(framesOfOutputFile(path), 3);
     }
 }

@@ -4,10 +4,7 @@
 // nothing over; Exit removes only the very file its own run made and holds.
 #include "AuthorSessionFixture.h"
 
-#include "store/OutputFileMaker.h"
-#include "store/VlmFile.h"
-#include "support/NoObjectsToMake.h"
-#include "support/WorkingFileWriter.h"
+#include "LargeProject.h"
 
 #include <gtest/gtest.h>
 
@@ -17,59 +14,6 @@
 using namespace testsupport;
 
 namespace {
-
-constexpr int W = 1024, H = 768;
-
-// An output file of `frames` small frames of the test screen's size.
-bool makeOutputFile(const std::string& vlm, int frames) {
-    const std::string dat = vlm.substr(0, vlm.size() - 4) + ".source.dat";
-    ProjectTables tables;
-    {
-        WorkingFileWriter file(dat, SRect{0, 0, W, H}, uint32_t(frames), tables);
-        if (!file.ok())
-            return false;
-        std::vector<uint8_t> screen(size_t(W) * 4 * H);
-        for (int n = 0; n < frames; ++n) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t(i / 4096 + size_t(n) * 40);
-            SDatFrameHeader h;
-            h.frameNumber = uint32_t(n);
-            h.keyFlag = 1;
-            h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-            h.data = SRect{0, 0, W - 1, H - 1};
-            SPlayBackFrameInfo p;
-            p.frameNumber = uint32_t(n + 1);
-            file.append(h, screen.data(), screen.size(), p);
-        }
-        file.close();
-    }
-    tables.m_dwFrameCount = uint32_t(frames);
-    MakeInput in;
-    in.workingPath = dat;
-    in.outputPath = vlm;
-    in.project = &tables;
-    in.depth = 24;
-    in.screenWidth = W;
-    in.screenHeight = H;
-    in.bytesPerPixel = 4;
-    in.redMask = 0xFF0000;
-    in.greenMask = 0x00FF00;
-    in.blueMask = 0x0000FF;
-    NoObjectsToMake services;
-    OutputFileMaker maker(in, services);
-    const bool made = maker.make() == 0;
-    unlink(dat.c_str());
-    return made;
-}
-
-int framesIn(const std::string& vlm) {
-    VlmFile file;
-    if (file.openToRead(vlm) != 0)
-        return -1;
-    const int frames = int(file.vlmStreamLength(vlm::CHUNK_VIDEO));
-    file.vlmFileClose();
-    return frames;
-}
 
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
@@ -82,8 +26,9 @@ std::string windowOf(const Process& p, const std::string& title, int ms = 15000)
     std::string id;
     waitUntil(
         [&] {
-            return !(id = trim(runCommand("xdotool search --all --onlyvisible --pid " + std::to_string(p.pid()) +
-                                          " --name '" + title + "' 2>/dev/null | head -n1")))
+            return !(id = trim(runCommand("xdotool search --all --onlyvisible --pid " +
+                                          std::to_string(p.pid()) + " --name '" + title +
+                                          "' 2>/dev/null | head -n1")))
                         .empty();
         },
         ms);
@@ -99,7 +44,9 @@ class OneCopyPerProject : public AuthorSession {
         mkdir(root.file("in").c_str(), 0755);
         vlm = root.file("in/p.vlm");
         dat = root.file("in/p.dat");
-        ASSERT_TRUE(makeOutputFile(vlm, 4));
+        ASSERT_TRUE(makeFullScreenFile(vlm, 4, [](int n, std::vector<uint8_t>& screen) {
+            std::fill(screen.begin(), screen.end(), uint8_t(n * 40));
+        }));
     }
     // Options of a copy with a HOME of its own.
     ProcessOptions copyOptions(const std::string& name, std::vector<std::string> args) const {
@@ -163,7 +110,7 @@ TEST_F(OneCopyPerProject, ASecondCopyOpeningTheSameFileTakesNothingOver) {
 
     // A makes all of its frames, then its Exit removes its own working file.
     ASSERT_TRUE(makeAgain(windowA, vlm)) << a.err();
-    EXPECT_EQ(framesIn(vlm), 5);
+    EXPECT_EQ(framesOfOutputFile(vlm), 5);
     quitCopy(a, windowA);
     EXPECT_FALSE(fileExists(dat)) << "A's Exit removes the working file it made";
 }

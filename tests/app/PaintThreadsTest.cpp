@@ -3,6 +3,7 @@
 // is asked again (as before each make and open), and a fill that the toolkit
 // splits over the pool still ends, run by the threads that did start.
 #include "app/PaintThreads.h"
+#include "support/ProcessFigures.h"
 
 #include <QColor>
 #include <QImage>
@@ -33,16 +34,6 @@ long vmSizeKb() {
     return 0;
 }
 
-int threadsOfThisProcess() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
-
 // A semi-transparent fill is blended span by span, and the toolkit splits
 // the spans of a large image over its pool and waits for them.
 bool paintedOver(QImage& image, const QColor& colour) {
@@ -68,11 +59,12 @@ int paintWithPoolThreadsMissing() {
     const rlimit limit{bytes, bytes};
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return NOT_LIMITED;
-    const int before = threadsOfThisProcess();
+    const int before = testsupport::threadsListed();
     if (paintthreads::start(std::chrono::milliseconds(2000)))
         return ALL_STARTED;
     // Told when the test fails: with none started, no paint can end.
-    std::fprintf(stderr, "pool threads started under the limit: %d of 4\n", threadsOfThisProcess() - before);
+    std::fprintf(stderr, "pool threads started under the limit: %d of 4\n",
+                 testsupport::threadsListed() - before);
     if (!paintedOver(image, QColor(10, 20, 30, 128)))
         return NOT_PAINTED;
     // Asked again, as before each make and open: still not all, and the

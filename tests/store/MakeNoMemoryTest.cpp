@@ -37,27 +37,17 @@ struct Project : maketest::Project {
 };
 
 // The threads of this process.
-int tasksListed() {
-    int n = 0;
-    if (DIR* d = opendir("/proc/self/task")) {
-        while (dirent* e = readdir(d))
-            n += e->d_name[0] != '.';
-        closedir(d);
-    }
-    return n;
-}
-
 // The process's threads once those joined have gone: a joined thread's task
 // may still be listed for a moment while the kernel releases it (seen under
 // load). One that never ends stays listed, and is counted after two seconds.
 int threadCount() {
-    int n = tasksListed();
+    int n = threadsListed();
     for (int polls = 0; n > 1 && polls < 200; ++polls) {
         struct timespec ts {
             0, 10 * 1000 * 1000
         };
         nanosleep(&ts, nullptr);
-        n = tasksListed();
+        n = threadsListed();
     }
     return n;
 }

@@ -2,11 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace testsupport {
+
+// The threads the kernel lists for the process now.
+inline int threadsListed() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
 
 // Address space the process holds now, in bytes.
 inline uint64_t addressSpace() {
