@@ -17,6 +17,8 @@
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -35,6 +37,17 @@ class Fd {
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
     bool ok() const { return m_fd >= 0; }
+    // Closes the one held and holds fd.
+    void reset(int fd) {
+        close();
+        m_fd = fd;
+    }
+    // Lets go of the descriptor without closing it.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and tells whether the close reported an error.
     bool close() {
         const int fd = m_fd;
@@ -76,6 +89,27 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 uint64_t fileLength(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The store at `path`, opened and locked against every other writer of it
+// (appends, removals), in this process or another; -1 when it cannot be
+// opened. A removal renames a new file over the path, so the lock counts
+// only once the file locked is still the one at the path.
+int lockedStore(const std::string& path) {
+    for (int tries = 0; tries < 100; ++tries) {
+        Fd fd(regularfile::open(path, O_RDONLY));
+        if (!fd.ok())
+            return -1;
+        int rc;
+        while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat held, now;
+        if (rc != 0 || ::fstat(fd.get(), &held) != 0)
+            return -1;
+        if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            return fd.release();
+    }
+    return -1;
 }
 
 std::string scratchPathOf(const std::string& store) {
@@ -324,11 +358,16 @@ bool ResourceStore::walk(const Visit& visit) const {
     Fd in(regularfile::open(m_storePath, O_RDONLY));
     if (!in.ok())
         return false;
-    const uint64_t length = fileLength(in.get());
+    walkOpen(in.get(), visit);
+    return true;
+}
+
+void ResourceStore::walkOpen(int fd, const Visit& visit) const {
+    const uint64_t length = fileLength(fd);
     uint64_t at = HEADER_SIZE;
     uint8_t bytes[NODE_SIZE];
     while (at + NODE_SIZE <= length) {
-        if (!readAt(in.get(), at, bytes, NODE_SIZE))
+        if (!readAt(fd, at, bytes, NODE_SIZE))
             break;
         ++m_nodesRead;
         const uint64_t stored = rec::readLe32(bytes + ResourceChildNode::STORED_SIZE);
@@ -338,7 +377,6 @@ bool ResourceStore::walk(const Visit& visit) const {
             break;
         at += NODE_SIZE + stored;
     }
-    return true;
 }
 
 std::optional<ResourceStore::Found>
@@ -404,12 +442,23 @@ QString ResourceStore::GetFileInformation(int code, const QString& path) {
 bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset) {
     if (!ensureStore())
         return false;
+    Fd lock(lockedStore(m_storePath));
+    if (!lock.ok()) {
+        report(MSG_CANNOT_OPEN);
+        return false;
+    }
+    uint64_t before = 0;
+    return appendLocked(node, data, size, setOffset, before);
+}
+
+bool ResourceStore::appendLocked(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset,
+                                 uint64_t& before) {
     Fd out(regularfile::open(m_storePath, O_WRONLY | O_APPEND));
     if (!out.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
     }
-    const uint64_t before = fileLength(out.get());
+    before = fileLength(out.get());
     if (before + NODE_SIZE + size > UINT32_MAX) {
         report(MSG_WRITE_ERROR);
         return false;
@@ -492,7 +541,8 @@ uint32_t ResourceStore::importFile(const QString& path) {
 }
 
 bool ResourceStore::DeleteItemFromListView(unsigned long id) {
-    Fd in(regularfile::open(m_storePath, O_RDONLY));
+    // Locked until the copy has taken the store's place.
+    Fd in(lockedStore(m_storePath));
     if (!in.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -678,18 +728,14 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
 }
 
 struct ResourceStore::ImportIndex {
-    // The store file as walked, or as last appended to by the index.
-    struct Signature {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t length = -1;
-        timespec changed{};
-        bool operator==(const Signature& o) const {
-            return device == o.device && inode == o.inode && length == o.length &&
-                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-        }
-    };
-    Signature signature;
+    // The file walked, held open so that its inode number stays its own, and
+    // a watch on it that hears every write to it from any process.
+    Fd walked;
+    Fd watch;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint64_t length = 0;
+
     std::vector<ResourceChildNode> nodes;
     std::unordered_map<uint32_t, std::vector<size_t>> byId;
     std::unordered_map<std::string, std::vector<size_t>> byPath;
@@ -698,14 +744,73 @@ struct ResourceStore::ImportIndex {
     std::unordered_map<uint32_t, uint32_t> highest, lowestFree;
     std::unordered_set<uint32_t> held;
 
-    static bool signatureOf(const std::string& path, Signature& s) {
+    static constexpr uint32_t CHANGES = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+
+    // Opens the store and watches it before it is walked, so that a write
+    // during the walk is heard too. False when either cannot be had.
+    bool watchStore(const std::string& path) {
+        walked.reset(regularfile::open(path, O_RDONLY));
+        watch.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!walked.ok() || !watch.ok() || ::inotify_add_watch(watch.get(), path.c_str(), CHANGES) < 0 ||
+            ::fstat(walked.get(), &st) != 0)
             return false;
-        s.device = st.st_dev;
-        s.inode = st.st_ino;
-        s.length = st.st_size;
-        s.changed = st.st_mtim;
+        device = st.st_dev;
+        inode = st.st_ino;
+        length = uint64_t(st.st_size);
+        // The watch went by path: it is on the file held only when that is
+        // still the one there.
+        return atPath(path);
+    }
+
+    bool atPath(const std::string& path) const {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+    }
+
+    // Reads what the watch heard: the events' kinds or'ed (IN_Q_OVERFLOW
+    // when it lost some), 0 when none.
+    uint32_t heard() const {
+        uint32_t kinds = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(watch.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return kinds;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                kinds |= e->mask;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+    // Nothing has written to the file walked and it is still the store.
+    bool unchanged(const std::string& path) const {
+        struct stat st;
+        return watch.ok() && heard() == 0 && atPath(path) && ::fstat(walked.get(), &st) == 0 &&
+               uint64_t(st.st_size) == length;
+    }
+
+    // Follows the store's own append of `node` at `before`, made under the
+    // store's lock: the file is then as long as it was plus the node, and
+    // the watch heard only the append's writes. False when anything else
+    // happened.
+    bool followAppend(ResourceChildNode node, uint64_t before) {
+        const uint64_t stored =
+            (node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW))
+                ? node.storedSize
+                : 0;
+        struct stat st;
+        if ((heard() & ~uint32_t(IN_MODIFY)) != 0 || before != length || ::fstat(walked.get(), &st) != 0 ||
+            uint64_t(st.st_size) != before + NODE_SIZE + stored)
+            return false;
+        node.storedSize = uint32_t(stored);
+        node.dataOffset = stored > 0 ? uint32_t(before + NODE_SIZE) : 0;
+        add(node);
+        length = uint64_t(st.st_size);
         return true;
     }
 
@@ -717,6 +822,16 @@ struct ResourceStore::ImportIndex {
         held.insert(n.resourceId);
         uint32_t& h = highest[ResourceIds::base(n.resourceId)];
         h = std::max(h, ResourceIds::runningNumber(n.resourceId));
+    }
+
+    // A node of the identifier and path.
+    bool holds(const ResourceChildNode& node) const {
+        const auto sameId = byId.find(node.resourceId);
+        if (sameId != byId.end())
+            for (size_t k : sameId->second)
+                if (nodes[k].fullPath == node.fullPath)
+                    return true;
+        return false;
     }
 
     // As ResourceIds::FindTheResourceID over the indexed identifiers.
@@ -738,20 +853,23 @@ struct ResourceStore::ImportIndex {
 ResourceStore::~ResourceStore() = default;
 
 ResourceStore::ImportIndex* ResourceStore::importIndex() {
-    ImportIndex::Signature now;
-    if (m_importIndex && ImportIndex::signatureOf(m_storePath, now) && now == m_importIndex->signature)
+    if (m_importIndex && m_importIndex->unchanged(m_storePath))
         return m_importIndex.get();
     auto index = std::make_unique<ImportIndex>();
-    // Signed before the walk: a write meanwhile makes the next use walk again.
-    if (!ImportIndex::signatureOf(m_storePath, index->signature) ||
-        !walk([&](const ResourceChildNode& n, uint64_t) {
-            index->add(n);
-            return true;
-        })) {
+    const bool watched = index->watchStore(m_storePath);
+    if (!index->walked.ok()) {
         m_importIndex.reset();
         return nullptr;
     }
+    walkOpen(index->walked.get(), [&](const ResourceChildNode& n, uint64_t) {
+        index->add(n);
+        return true;
+    });
     m_importIndex = std::move(index);
+    // Without a watch the index serves this one resource and is walked
+    // again for the next.
+    if (!watched)
+        m_importIndex->watch.reset(-1);
     return m_importIndex.get();
 }
 
@@ -783,46 +901,18 @@ bool ResourceStore::WriteFromVLM(const ResourceChildNode& node, const uint8_t* d
     return WriteFromVLMKeepingId(node, data, length, kept);
 }
 
-bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const uint8_t* data, size_t length,
-                                          uint32_t& keptId) {
-    keptId = 0;
-    ResourceChildNode node = given;
+bool ResourceStore::judgeRecord(ResourceChildNode& node) {
     if (node.fullPath.size() > MAX_PATH_BYTES)
         node.fullPath.resize(MAX_PATH_BYTES);
     if (node.fileName.size() > MAX_NAME_BYTES)
         node.fileName.resize(MAX_NAME_BYTES);
-    if (node.resourceId == 0) {
-        diag::print("resource store: imported resource %s has no identifier, not added\n",
-                    node.fullPath.c_str());
-        return false;
-    }
-    if (!ensureStore())
-        return false;
+    if (node.resourceId != 0)
+        return true;
+    diag::print("resource store: imported resource %s has no identifier, not added\n", node.fullPath.c_str());
+    return false;
+}
 
-    ImportIndex* index = importIndex();
-    if (!index) {
-        report(MSG_CANNOT_OPEN);
-        return false;
-    }
-    bool present = false;
-    const auto sameId = index->byId.find(node.resourceId);
-    const bool idTaken = sameId != index->byId.end();
-    if (idTaken)
-        for (size_t k : sameId->second)
-            present = present || index->nodes[k].fullPath == node.fullPath;
-    // Nodes of the same path, kind and sizes under other identifiers: an
-    // earlier import's renumbered copy, reused when its bytes are the same.
-    std::vector<ResourceChildNode> copies;
-    const auto samePath = index->byPath.find(node.fullPath);
-    if (samePath != index->byPath.end())
-        for (size_t k : samePath->second)
-            if (index->nodes[k].resourceId != node.resourceId && sameKind(index->nodes[k], node))
-                copies.push_back(index->nodes[k]);
-    if (present) {
-        keptId = node.resourceId;
-        return false;
-    }
-
+bool ResourceStore::judgeBytes(ResourceChildNode& node, const uint8_t* data, size_t length) {
     if (node.isCompressed()) {
         if (!data || length < node.storedSize || !inflatesTo(data, node.storedSize, node.fileSize)) {
             diag::print(
@@ -839,46 +929,77 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     } else {
         node.storedSize = 0;
     }
+    return true;
+}
 
-    if (idTaken) {
-        // Another resource holds this identifier here. A copy an earlier
-        // import of the same file left keeps serving it, so opening a file
-        // again adds nothing; otherwise the import's one gets a new
-        // identifier, which its records must then use.
-        const uint32_t copy = sameBytesAs(copies, data);
-        if (copy != 0) {
-            keptId = copy;
-            return false;
-        }
-        const uint32_t fresh = index->freshId(ResourceIds::extensionOf(decodePath(node.fullPath)));
-        if (fresh == 0) {
-            diag::print("resource store: no identifier for imported resource %s, not added\n",
-                        node.fullPath.c_str());
-            return false;
-        }
-        diag::print("resource store: imported resource %#x (%s) renumbered %#x\n", node.resourceId,
-                    node.fullPath.c_str(), fresh);
-        node.resourceId = fresh;
+ResourceStore::Placement ResourceStore::findCopyOrIdentifier(ImportIndex& index,
+                                                             const ResourceChildNode& node,
+                                                             const uint8_t* data) const {
+    if (!index.byId.count(node.resourceId))
+        return {node.resourceId, false};
+    // Another resource holds this identifier here. A copy an earlier import
+    // of the same file left (same path, kind, sizes and bytes, under another
+    // identifier) keeps serving it, so opening a file again adds nothing;
+    // otherwise the import's one gets a new identifier, which its records
+    // must then use.
+    std::vector<ResourceChildNode> copies;
+    const auto samePath = index.byPath.find(node.fullPath);
+    if (samePath != index.byPath.end())
+        for (size_t k : samePath->second)
+            if (index.nodes[k].resourceId != node.resourceId && sameKind(index.nodes[k], node))
+                copies.push_back(index.nodes[k]);
+    if (const uint32_t copy = sameBytesAs(copies, data); copy != 0)
+        return {copy, true};
+    const uint32_t fresh = index.freshId(ResourceIds::extensionOf(decodePath(node.fullPath)));
+    if (fresh == 0) {
+        diag::print("resource store: no identifier for imported resource %s, not added\n",
+                    node.fullPath.c_str());
+        return {0, false};
     }
-    const off_t before = index->signature.length;
-    if (!AddNewItem(node, data))
-        return false;
-    keptId = node.resourceId;
+    diag::print("resource store: imported resource %#x (%s) renumbered %#x\n", node.resourceId,
+                node.fullPath.c_str(), fresh);
+    return {fresh, false};
+}
+
+void ResourceStore::noteAppend(const ResourceChildNode& node, uint64_t before) {
     // The index follows its own append; any other change to the file makes
     // the next import walk it again.
-    ImportIndex::Signature after;
-    const uint64_t stored = (node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW))
-                                ? node.storedSize
-                                : 0;
-    if (ImportIndex::signatureOf(m_storePath, after) && after.inode == index->signature.inode &&
-        uint64_t(after.length) == uint64_t(before) + NODE_SIZE + stored) {
-        node.storedSize = uint32_t(stored);
-        node.dataOffset = stored > 0 ? uint32_t(uint64_t(before) + NODE_SIZE) : 0;
-        index->add(node);
-        index->signature = after;
-    } else {
+    if (!m_importIndex->followAppend(node, before))
         m_importIndex.reset();
+}
+
+bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const uint8_t* data, size_t length,
+                                          uint32_t& keptId) {
+    keptId = 0;
+    ResourceChildNode node = given;
+    if (!judgeRecord(node) || !ensureStore())
+        return false;
+    // Locked from the look at the index to the append, so that no other
+    // writer comes in between.
+    Fd lock(lockedStore(m_storePath));
+    ImportIndex* index = lock.ok() ? importIndex() : nullptr;
+    if (!index) {
+        report(MSG_CANNOT_OPEN);
+        return false;
     }
+    if (index->holds(node)) {
+        keptId = node.resourceId;
+        return false;
+    }
+    if (!judgeBytes(node, data, length))
+        return false;
+    const Placement placed = findCopyOrIdentifier(*index, node, data);
+    if (placed.id == 0 || placed.isCopy) {
+        keptId = placed.id;
+        return false;
+    }
+    node.resourceId = placed.id;
+    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
+    uint64_t before = 0;
+    if (!appendLocked(node, data, hasBytes ? node.storedSize : 0, true, before))
+        return false;
+    keptId = node.resourceId;
+    noteAppend(node, before);
     return true;
 }
 

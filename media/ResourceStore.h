@@ -157,6 +157,8 @@ class ResourceStore : public MediaLibraryInterface {
     // Walks the valid nodes; visit returns false to stop. False when the
     // store cannot be opened.
     bool walk(const Visit& visit) const;
+    // The walk over a store already open.
+    void walkOpen(int fd, const Visit& visit) const;
     // The identifiers of every node in one walk; false when the store cannot
     // be opened.
     bool collectIdentifiers(std::vector<uint32_t>& ids) const;
@@ -166,7 +168,11 @@ class ResourceStore : public MediaLibraryInterface {
                                    bool& opened) const;
     bool storeUsable() const;
     bool makeStore();
+    // Appends under the store's lock; appendLocked is the append itself, for
+    // a caller that holds the lock, and tells where the node went.
     bool appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset);
+    bool appendLocked(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset,
+                      uint64_t& before);
     bool readStored(uint64_t offset, uint8_t* buffer, size_t size) const;
     // True when a stored node has the path, kind and sizes an imported node
     // would be stored with.
@@ -176,12 +182,30 @@ class ResourceStore : public MediaLibraryInterface {
     uint32_t sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const;
 
     // The store's nodes by identifier and path, for the resources of an
-    // output file: one walk serves them all while the store file is the one
-    // walked (same file, length and change time), so an import's work grows
-    // with its resources plus the store, not their product. Null when the
-    // store cannot be opened.
+    // output file: one walk serves them all while nothing has written to
+    // the store file walked (a watch on it hears every write, from any
+    // process) and it is still at the store's path; the index follows the
+    // appends it makes itself under the store's lock. So an import's work
+    // grows with its resources plus the store, not their product. Null when
+    // the store cannot be opened.
     struct ImportIndex;
     ImportIndex* importIndex();
+    // The steps of WriteFromVLMKeepingId. The record: texts cut to their
+    // fields, an identifier; its bytes: a stream that inflates to its size,
+    // raw bytes as many as it says, none for a path.
+    static bool judgeRecord(ResourceChildNode& node);
+    static bool judgeBytes(ResourceChildNode& node, const uint8_t* data, size_t length);
+    // The identifier the resource is served under: its own when free, an
+    // earlier import's copy of it (isCopy: nothing to add), or a new one;
+    // 0 when none is left.
+    struct Placement {
+        uint32_t id = 0;
+        bool isCopy = false;
+    };
+    Placement findCopyOrIdentifier(ImportIndex& index, const ResourceChildNode& node,
+                                   const uint8_t* data) const;
+    // The index after its own append at `before`, or dropped.
+    void noteAppend(const ResourceChildNode& node, uint64_t before);
     std::unique_ptr<ImportIndex> m_importIndex;
     void report(int message) const;
 

@@ -12,9 +12,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace resourcetest;
@@ -591,6 +595,66 @@ TEST_F(ResourceStoreFile, ManyClashingResourcesAreNumberedInOneWalk) {
     // import), against count / 2 times the store's rows walked one by one.
     EXPECT_LE(read, 2 * rows);
     EXPECT_TRUE(messages.empty());
+}
+
+// A node rewritten in place by another program between two resources of
+// an import: the store keeps its length, and its times are put back as a
+// copy that keeps them does (or as a second write within the same tick of
+// the file's clock leaves them). The import sees the change all the same.
+TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
+    const std::vector<uint8_t> raw = {'G', 'I', 'F', '-', 'x'};
+    struct Row {
+        const char* name;
+        std::function<void(ResourceChildNode&)> rewrite; // of the store's picture
+        bool added;
+        bool keepsItsIdentifier;
+    };
+    const Row rows[] = {
+        // The identifier is free now: the import's resource keeps it.
+        {"identifier rewritten", [](ResourceChildNode& n) { n.resourceId = 0x01020077; }, true, true},
+        // The identifier is now another path's: the import's resource gets a new one.
+        {"path rewritten", [](ResourceChildNode& n) { n.fullPath = "/elsewhere/pic.gif"; }, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        StoreRig rig;
+        auto store = rig.open(2);
+        const std::string gifPath = rig.source("pic.gif", "GIF-x");
+        const uint32_t gif = store->importFile(QString::fromStdString(gifPath));
+        ASSERT_EQ(gif, 0x01020001u);
+        // The first resource of the import walks the store.
+        uint32_t kept = 0;
+        ASSERT_TRUE(
+            store->WriteFromVLMKeepingId(vlmNode(0x03010009, "/snd/a.wav", 0, 0, 0), nullptr, 0, kept));
+        const auto picture = store->FindTheChildNodeFromID(gif);
+        ASSERT_TRUE(picture);
+
+        struct stat before;
+        ASSERT_EQ(::stat(rig.folders.store().c_str(), &before), 0);
+        std::string bytes = rig.storeBytes();
+        const size_t at = picture->dataOffset - ResourceStore::NODE_SIZE;
+        ResourceChildNode n =
+            ResourceChildNode::fromBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+        row.rewrite(n);
+        const auto rewritten = n.toBytes();
+        bytes.replace(at, rewritten.size(), reinterpret_cast<const char*>(rewritten.data()),
+                      rewritten.size());
+        {
+            std::fstream f(rig.folders.store(), std::ios::in | std::ios::out | std::ios::binary);
+            f.write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, rig.folders.store().c_str(), times, 0), 0);
+        ASSERT_EQ(rig.storeSize(), uint64_t(before.st_size));
+
+        EXPECT_EQ(store->WriteFromVLMKeepingId(vlmNode(gif, gifPath, ResourceChildNode::FLAG_RAW, 5, 5),
+                                               raw.data(), raw.size(), kept),
+                  row.added);
+        EXPECT_EQ(kept == gif, row.keepsItsIdentifier) << std::hex << kept;
+        const auto stored = store->FindTheChildNodeFromID(kept);
+        EXPECT_TRUE(stored && stored->fullPath == gifPath);
+        EXPECT_TRUE(rig.messages.empty());
+    }
 }
 
 TEST_F(ResourceStoreFile, LookupsAndTheirMessages) {
