@@ -91,19 +91,20 @@ uint64_t fileLength(int fd) {
     return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
 }
 
-// The store at `path`, opened and locked against every other writer of it
-// (appends, removals), in this process or another; -1 when it cannot be
-// opened. A removal renames a new file over the path, so the lock counts
-// only once the file locked is still the one at the path.
-int lockedStore(const std::string& path) {
+// The store at `path`, opened with `flags` and locked against every other
+// writer of it (appends, removals), in this process or another; -1 when it
+// cannot be opened. A removal renames a new file over the path, so the lock
+// counts only once the file locked is still the one at the path; `held` is
+// then that file's status.
+int lockedStore(const std::string& path, int flags, struct stat& held) {
     for (int tries = 0; tries < 100; ++tries) {
-        Fd fd(regularfile::open(path, O_RDONLY));
+        Fd fd(regularfile::open(path, flags));
         if (!fd.ok())
             return -1;
         int rc;
         while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
         }
-        struct stat held, now;
+        struct stat now;
         if (rc != 0 || ::fstat(fd.get(), &held) != 0)
             return -1;
         if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
@@ -442,44 +443,41 @@ QString ResourceStore::GetFileInformation(int code, const QString& path) {
 bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset) {
     if (!ensureStore())
         return false;
-    Fd lock(lockedStore(m_storePath));
-    if (!lock.ok()) {
+    struct stat st;
+    const int out = lockedStore(m_storePath, O_WRONLY | O_APPEND, st);
+    if (out < 0) {
         report(MSG_CANNOT_OPEN);
         return false;
     }
-    uint64_t before = 0;
-    return appendLocked(node, data, size, setOffset, before);
+    const uint64_t before = uint64_t(st.st_size);
+    const bool written = writeNodeAt(out, before, node, data, size, setOffset);
+    return finishAppend(out, written, before);
 }
 
-bool ResourceStore::appendLocked(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset,
-                                 uint64_t& before) {
-    Fd out(regularfile::open(m_storePath, O_WRONLY | O_APPEND));
-    if (!out.ok()) {
-        report(MSG_CANNOT_OPEN);
+bool ResourceStore::writeNodeAt(int out, uint64_t before, ResourceChildNode node, const uint8_t* data,
+                                size_t size, bool setOffset) const {
+    if (before + NODE_SIZE + size > UINT32_MAX)
         return false;
-    }
-    before = fileLength(out.get());
-    if (before + NODE_SIZE + size > UINT32_MAX) {
-        report(MSG_WRITE_ERROR);
-        return false;
-    }
     node.storedSize = uint32_t(size);
     if (setOffset)
         node.dataOffset = uint32_t(before + NODE_SIZE);
     const auto bytes = node.toBytes();
-    bool ok = writeAll(out.get(), bytes.data(), NODE_SIZE) && (size == 0 || writeAll(out.get(), data, size));
-    if (ok)
-        ok = out.close();
-    if (!ok) {
-        // Cut the store back to what it was; a second descriptor, since the
-        // first may be closed already.
-        Fd cut(regularfile::open(m_storePath, O_WRONLY));
-        if (!cut.ok() || ::ftruncate(cut.get(), off_t(before)) != 0)
-            diag::error("resource store: cannot cut back a failed append");
-        report(MSG_WRITE_ERROR);
-        return false;
-    }
-    return true;
+    return writeAll(out, bytes.data(), NODE_SIZE) && (size == 0 || writeAll(out, data, size));
+}
+
+bool ResourceStore::finishAppend(int out, bool written, uint64_t before) {
+    // Closing lets go of the lock; a failed write is cut back before.
+    if (written && ::close(out) == 0)
+        return true;
+    // Cut the store back to what it was; a second descriptor, since the
+    // first may be closed already.
+    Fd cut(regularfile::open(m_storePath, O_WRONLY));
+    if (!cut.ok() || ::ftruncate(cut.get(), off_t(before)) != 0)
+        diag::error("resource store: cannot cut back a failed append");
+    if (!written)
+        ::close(out);
+    report(MSG_WRITE_ERROR);
+    return false;
 }
 
 uint32_t ResourceStore::importFile(const QString& path) {
@@ -542,7 +540,8 @@ uint32_t ResourceStore::importFile(const QString& path) {
 
 bool ResourceStore::DeleteItemFromListView(unsigned long id) {
     // Locked until the copy has taken the store's place.
-    Fd in(lockedStore(m_storePath));
+    struct stat held;
+    Fd in(lockedStore(m_storePath, O_RDONLY, held));
     if (!in.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -787,11 +786,11 @@ struct ResourceStore::ImportIndex {
         }
     }
 
-    // Nothing has written to the file walked and it is still the store.
-    bool unchanged(const std::string& path) const {
-        struct stat st;
-        return watch.ok() && heard() == 0 && atPath(path) && ::fstat(walked.get(), &st) == 0 &&
-               uint64_t(st.st_size) == length;
+    // Nothing has written to the file walked and it is still the store,
+    // which is `locked`.
+    bool unchanged(const struct stat& locked) const {
+        return watch.ok() && heard() == 0 && locked.st_dev == device && locked.st_ino == inode &&
+               uint64_t(locked.st_size) == length;
     }
 
     // Follows the store's own append of `node` at `before`, made under the
@@ -852,8 +851,8 @@ struct ResourceStore::ImportIndex {
 
 ResourceStore::~ResourceStore() = default;
 
-ResourceStore::ImportIndex* ResourceStore::importIndex() {
-    if (m_importIndex && m_importIndex->unchanged(m_storePath))
+ResourceStore::ImportIndex* ResourceStore::importIndex(const struct stat& locked) {
+    if (m_importIndex && m_importIndex->unchanged(locked))
         return m_importIndex.get();
     auto index = std::make_unique<ImportIndex>();
     const bool watched = index->watchStore(m_storePath);
@@ -974,10 +973,11 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     ResourceChildNode node = given;
     if (!judgeRecord(node) || !ensureStore())
         return false;
-    // Locked from the look at the index to the append, so that no other
-    // writer comes in between.
-    Fd lock(lockedStore(m_storePath));
-    ImportIndex* index = lock.ok() ? importIndex() : nullptr;
+    // Locked from the look at the index to the end of the append, so that
+    // no other writer comes in between.
+    struct stat locked;
+    Fd out(lockedStore(m_storePath, O_WRONLY | O_APPEND, locked));
+    ImportIndex* index = out.ok() ? importIndex(locked) : nullptr;
     if (!index) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -995,11 +995,15 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     }
     node.resourceId = placed.id;
     const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
-    uint64_t before = 0;
-    if (!appendLocked(node, data, hasBytes ? node.storedSize : 0, true, before))
+    const uint64_t before = uint64_t(locked.st_size);
+    const bool written = writeNodeAt(out.get(), before, node, data, hasBytes ? node.storedSize : 0, true);
+    if (written)
+        noteAppend(node, before);
+    if (!finishAppend(out.release(), written, before)) {
+        m_importIndex.reset();
         return false;
+    }
     keptId = node.resourceId;
-    noteAppend(node, before);
     return true;
 }
 

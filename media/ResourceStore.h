@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 class ResourceStore : public MediaLibraryInterface {
   public:
     enum Message {
@@ -168,11 +170,13 @@ class ResourceStore : public MediaLibraryInterface {
                                    bool& opened) const;
     bool storeUsable() const;
     bool makeStore();
-    // Appends under the store's lock; appendLocked is the append itself, for
-    // a caller that holds the lock, and tells where the node went.
+    // Appends under the store's lock. writeNodeAt writes the node at the end
+    // of the store `out` (locked, `before` long); finishAppend closes it,
+    // which lets go of the lock, and cuts back a failed write or close.
     bool appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset);
-    bool appendLocked(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset,
-                      uint64_t& before);
+    bool writeNodeAt(int out, uint64_t before, ResourceChildNode node, const uint8_t* data, size_t size,
+                     bool setOffset) const;
+    bool finishAppend(int out, bool written, uint64_t before);
     bool readStored(uint64_t offset, uint8_t* buffer, size_t size) const;
     // True when a stored node has the path, kind and sizes an imported node
     // would be stored with.
@@ -189,7 +193,7 @@ class ResourceStore : public MediaLibraryInterface {
     // grows with its resources plus the store, not their product. Null when
     // the store cannot be opened.
     struct ImportIndex;
-    ImportIndex* importIndex();
+    ImportIndex* importIndex(const struct stat& locked);
     // The steps of WriteFromVLMKeepingId. The record: texts cut to their
     // fields, an identifier; its bytes: a stream that inflates to its size,
     // raw bytes as many as it says, none for a path.
