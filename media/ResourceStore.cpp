@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -20,6 +21,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -84,6 +86,20 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
         size -= size_t(n);
     }
     return true;
+}
+
+// Writes `a` and then `b`, in one call when it takes them all.
+bool writeBoth(int fd, const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize) {
+    iovec parts[2] = {{const_cast<uint8_t*>(a), aSize}, {const_cast<uint8_t*>(b), bSize}};
+    ssize_t n;
+    while ((n = ::writev(fd, parts, bSize > 0 ? 2 : 1)) < 0 && errno == EINTR) {
+    }
+    if (n < 0)
+        return false;
+    const size_t done = size_t(n);
+    if (done >= aSize)
+        return writeAll(fd, b + (done - aSize), bSize - (done - aSize));
+    return writeAll(fd, a + done, aSize - done) && writeAll(fd, b, bSize);
 }
 
 uint64_t fileLength(int fd) {
@@ -441,6 +457,7 @@ QString ResourceStore::GetFileInformation(int code, const QString& path) {
 }
 
 bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset) {
+    letGoOfStore();
     if (!ensureStore())
         return false;
     struct stat st;
@@ -462,7 +479,7 @@ bool ResourceStore::writeNodeAt(int out, uint64_t before, ResourceChildNode node
     if (setOffset)
         node.dataOffset = uint32_t(before + NODE_SIZE);
     const auto bytes = node.toBytes();
-    return writeAll(out, bytes.data(), NODE_SIZE) && (size == 0 || writeAll(out, data, size));
+    return writeBoth(out, bytes.data(), NODE_SIZE, data, size);
 }
 
 bool ResourceStore::finishAppend(int out, bool written, uint64_t before) {
@@ -539,6 +556,7 @@ uint32_t ResourceStore::importFile(const QString& path) {
 }
 
 bool ResourceStore::DeleteItemFromListView(unsigned long id) {
+    letGoOfStore();
     // Locked until the copy has taken the store's place.
     struct stat held;
     Fd in(lockedStore(m_storePath, O_RDONLY, held));
@@ -727,9 +745,11 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
 }
 
 struct ResourceStore::ImportIndex {
-    // The file walked, held open so that its inode number stays its own, and
-    // a watch on it that hears every write to it from any process.
-    Fd walked;
+    // The store walked, read and appended to through this descriptor, held
+    // open so that its inode number stays its own; whether it holds the
+    // store's lock; a watch on it that hears every write from any process.
+    Fd file;
+    bool locked = false;
     Fd watch;
     dev_t device = 0;
     ino_t inode = 0;
@@ -745,21 +765,40 @@ struct ResourceStore::ImportIndex {
 
     static constexpr uint32_t CHANGES = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 
-    // Opens the store and watches it before it is walked, so that a write
-    // during the walk is heard too. False when either cannot be had.
-    bool watchStore(const std::string& path) {
-        walked.reset(regularfile::open(path, O_RDONLY));
-        watch.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    // Opens the store locked and watches it, before it is walked. False
+    // when the store cannot be opened; without a watch the index serves one
+    // resource.
+    bool open(const std::string& path) {
         struct stat st;
-        if (!walked.ok() || !watch.ok() || ::inotify_add_watch(watch.get(), path.c_str(), CHANGES) < 0 ||
-            ::fstat(walked.get(), &st) != 0)
+        file.reset(lockedStore(path, O_RDWR | O_APPEND, st));
+        if (!file.ok())
             return false;
+        locked = true;
         device = st.st_dev;
         inode = st.st_ino;
         length = uint64_t(st.st_size);
-        // The watch went by path: it is on the file held only when that is
+        // The watch goes by path: it is on the file held only when that is
         // still the one there.
-        return atPath(path);
+        watch.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (watch.ok() && (::inotify_add_watch(watch.get(), path.c_str(), CHANGES) < 0 || !atPath(path)))
+            watch.reset(-1);
+        return true;
+    }
+
+    // Takes the store's lock again; false when the path names another file
+    // now (a removal put its copy there meanwhile).
+    bool lock(const std::string& path) {
+        int rc;
+        while ((rc = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        locked = rc == 0;
+        return locked && atPath(path);
+    }
+
+    void unlock() {
+        if (locked)
+            ::flock(file.get(), LOCK_UN);
+        locked = false;
     }
 
     bool atPath(const std::string& path) const {
@@ -783,15 +822,16 @@ struct ResourceStore::ImportIndex {
                 kinds |= e->mask;
                 at += ssize_t(sizeof(inotify_event) + e->len);
             }
+            // A read takes every queued event that fits: room for one more
+            // means there was none.
+            if (size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
+                return kinds;
         }
     }
 
-    // Nothing has written to the file walked and it is still the store,
-    // which is `locked`.
-    bool unchanged(const struct stat& locked) const {
-        return watch.ok() && heard() == 0 && locked.st_dev == device && locked.st_ino == inode &&
-               uint64_t(locked.st_size) == length;
-    }
+    // Nothing has written to the store since the walk or the index's own
+    // last append.
+    bool quiet() const { return watch.ok() && heard() == 0; }
 
     // Follows the store's own append of `node` at `before`, made under the
     // store's lock: the file is then as long as it was plus the node, and
@@ -803,7 +843,7 @@ struct ResourceStore::ImportIndex {
                 ? node.storedSize
                 : 0;
         struct stat st;
-        if ((heard() & ~uint32_t(IN_MODIFY)) != 0 || before != length || ::fstat(walked.get(), &st) != 0 ||
+        if ((heard() & ~uint32_t(IN_MODIFY)) != 0 || before != length || ::fstat(file.get(), &st) != 0 ||
             uint64_t(st.st_size) != before + NODE_SIZE + stored)
             return false;
         node.storedSize = uint32_t(stored);
@@ -851,25 +891,38 @@ struct ResourceStore::ImportIndex {
 
 ResourceStore::~ResourceStore() = default;
 
-ResourceStore::ImportIndex* ResourceStore::importIndex(const struct stat& locked) {
-    if (m_importIndex && m_importIndex->unchanged(locked))
-        return m_importIndex.get();
-    auto index = std::make_unique<ImportIndex>();
-    const bool watched = index->watchStore(m_storePath);
-    if (!index->walked.ok()) {
-        m_importIndex.reset();
+ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
+    ImportIndex* index = m_importIndex.get();
+    if (index && (index->locked || index->lock(m_storePath)) && index->quiet())
+        return index;
+    m_importIndex.reset();
+    if (!ensureStore())
+        return nullptr;
+    auto fresh = std::make_unique<ImportIndex>();
+    if (!fresh->open(m_storePath)) {
+        report(MSG_CANNOT_OPEN);
         return nullptr;
     }
-    walkOpen(index->walked.get(), [&](const ResourceChildNode& n, uint64_t) {
-        index->add(n);
+    walkOpen(fresh->file.get(), [&](const ResourceChildNode& n, uint64_t) {
+        fresh->add(n);
         return true;
     });
-    m_importIndex = std::move(index);
-    // Without a watch the index serves this one resource and is walked
-    // again for the next.
-    if (!watched)
-        m_importIndex->watch.reset(-1);
+    m_importIndex = std::move(fresh);
     return m_importIndex.get();
+}
+
+void ResourceStore::letGoOfStore() {
+    if (m_importIndex)
+        m_importIndex->unlock();
+}
+
+void ResourceStore::beginResources() {
+    m_inRun = true;
+}
+
+void ResourceStore::endResources() {
+    m_inRun = false;
+    letGoOfStore();
 }
 
 // Same path, kind and sizes: what WriteFromVLMKeepingId would store.
@@ -967,21 +1020,38 @@ void ResourceStore::noteAppend(const ResourceChildNode& node, uint64_t before) {
         m_importIndex.reset();
 }
 
+bool ResourceStore::appendIndexed(ImportIndex& index, const ResourceChildNode& node, const uint8_t* data) {
+    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
+    const uint64_t before = index.length;
+    if (!writeNodeAt(index.file.get(), before, node, data, hasBytes ? node.storedSize : 0, true)) {
+        if (::ftruncate(index.file.get(), off_t(before)) != 0)
+            diag::error("resource store: cannot cut back a failed append");
+        m_importIndex.reset();
+        report(MSG_WRITE_ERROR);
+        return false;
+    }
+    noteAppend(node, before);
+    return true;
+}
+
 bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const uint8_t* data, size_t length,
                                           uint32_t& keptId) {
     keptId = 0;
     ResourceChildNode node = given;
-    if (!judgeRecord(node) || !ensureStore())
+    if (!judgeRecord(node))
         return false;
     // Locked from the look at the index to the end of the append, so that
-    // no other writer comes in between.
-    struct stat locked;
-    Fd out(lockedStore(m_storePath, O_WRONLY | O_APPEND, locked));
-    ImportIndex* index = out.ok() ? importIndex(locked) : nullptr;
-    if (!index) {
-        report(MSG_CANNOT_OPEN);
+    // no other writer comes in between; outside a run only that long.
+    struct LetGo {
+        ResourceStore& store;
+        ~LetGo() {
+            if (!store.m_inRun)
+                store.letGoOfStore();
+        }
+    } letGo{*this};
+    ImportIndex* index = lockedIndex();
+    if (!index)
         return false;
-    }
     if (index->holds(node)) {
         keptId = node.resourceId;
         return false;
@@ -994,15 +1064,8 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
         return false;
     }
     node.resourceId = placed.id;
-    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
-    const uint64_t before = uint64_t(locked.st_size);
-    const bool written = writeNodeAt(out.get(), before, node, data, hasBytes ? node.storedSize : 0, true);
-    if (written)
-        noteAppend(node, before);
-    if (!finishAppend(out.release(), written, before)) {
-        m_importIndex.reset();
+    if (!appendIndexed(*index, node, data))
         return false;
-    }
     keptId = node.resourceId;
     return true;
 }

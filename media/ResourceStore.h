@@ -145,6 +145,10 @@ class ResourceStore : public MediaLibraryInterface {
     void SlotDeleteIDFromUseArray(unsigned long id) override;
     void slotAddIDOnCopy(unsigned long id) override;
     void slotReduceIDOnDelete(unsigned long id) override;
+    // An import's run of WriteFromVLMKeepingId calls: the store stays locked
+    // from the first to endResources (see ImportIndex).
+    void beginResources() override;
+    void endResources() override;
 
     // Path bytes as the store keeps them, and back.
     static std::string encodePath(const QString& path);
@@ -186,14 +190,27 @@ class ResourceStore : public MediaLibraryInterface {
     uint32_t sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const;
 
     // The store's nodes by identifier and path, for the resources of an
-    // output file: one walk serves them all while nothing has written to
-    // the store file walked (a watch on it hears every write, from any
-    // process) and it is still at the store's path; the index follows the
-    // appends it makes itself under the store's lock. So an import's work
-    // grows with its resources plus the store, not their product. Null when
-    // the store cannot be opened.
+    // output file. One walk serves them all: the index reads and appends
+    // through one descriptor of the store, held open so that its inode
+    // number stays its own and locked (flock) while the index is used, and
+    // an inotify watch set on it before the walk hears every write from any
+    // process. It is used again while the watch heard nothing but its own
+    // appends, each followed under the lock and seen as exactly the length
+    // it added; anything else, or no watch, walks the store again. Within an
+    // import's run (beginResources to endResources) the lock stays taken, so
+    // a resource costs a look at the watch, its append and a read of the
+    // watch after it; a call outside a run takes the lock and lets go of it.
+    // The store's other writers (appends, removals) let go of a run's lock
+    // first; its next resource takes it again and checks the path. So an
+    // import's work grows with its resources plus the store, not their
+    // product. A write by a program that ignores the lock, made during the
+    // index's own append and keeping the length, is heard as part of it.
     struct ImportIndex;
-    ImportIndex* importIndex(const struct stat& locked);
+    // The index, locked; null when the store could not be made or opened
+    // (reported).
+    ImportIndex* lockedIndex();
+    void letGoOfStore();
+    bool m_inRun = false;
     // The steps of WriteFromVLMKeepingId. The record: texts cut to their
     // fields, an identifier; its bytes: a stream that inflates to its size,
     // raw bytes as many as it says, none for a path.
@@ -208,6 +225,9 @@ class ResourceStore : public MediaLibraryInterface {
     };
     Placement findCopyOrIdentifier(ImportIndex& index, const ResourceChildNode& node,
                                    const uint8_t* data) const;
+    // Appends the node through the index's descriptor and notes it there;
+    // a failed write is cut back and drops the index.
+    bool appendIndexed(ImportIndex& index, const ResourceChildNode& node, const uint8_t* data);
     // The index after its own append at `before`, or dropped.
     void noteAppend(const ResourceChildNode& node, uint64_t before);
     std::unique_ptr<ImportIndex> m_importIndex;
