@@ -96,6 +96,7 @@ void BM_ImportClashingResources(benchmark::State& state) {
         state.PauseTiming();
         ResourceStore& store = storeOf("clash" + std::to_string(run++) + ".RSE", NODES, 64);
         state.ResumeTiming();
+        store.beginResources();
         for (uint32_t n = 0; n < RESOURCES; ++n) {
             uint32_t kept = 0;
             const std::string name = "import" + std::to_string(n) + ".gif";
@@ -104,6 +105,7 @@ void BM_ImportClashingResources(benchmark::State& state) {
                 kept == 0x01020001)
                 state.SkipWithError("not renumbered");
         }
+        store.endResources();
     }
 }
 BENCHMARK(BM_ImportClashingResources)->Unit(benchmark::kMillisecond)->Iterations(5);
