@@ -1,9 +1,10 @@
 // The resource store file VELMORA.RSE: a 60-byte header, then one 332-byte
 // ResourceChildNode per resource followed by its stored bytes, in the order
 // added; no count and no index. Every operation opens the file, walks it from
-// the start and closes it again; nothing is kept in memory but the index the
-// resources of an output file share while the file is unchanged. New stores get the
-// default icons of the default-icon file RESOURCES.RSE.
+// the start and closes it again; nothing is kept but the index the resources
+// of an output file share while the file is unchanged, with its descriptor of
+// the store (see ImportIndex). New stores get the default icons of the
+// default-icon file RESOURCES.RSE.
 //
 // The store trusts nothing it reads: texts are cut at their fields, a node
 // whose stored bytes run past the end of the file ends the walk, and reads
