@@ -237,6 +237,16 @@ void OutputFileServices::progress(uint32_t frame) {
         m_progress(frame);
 }
 
+void OutputFileServices::beginResources() {
+    if (m_media)
+        m_media->beginResources();
+}
+
+void OutputFileServices::endResources() {
+    if (m_media)
+        m_media->endResources();
+}
+
 void OutputFileServices::addResource(const VlmResourceRecord& record, const std::vector<uint8_t>& data) {
     if (!m_media)
         return;

@@ -33,6 +33,8 @@ class OutputFileServices : public MakeServices, public ImportServices {
 
     // ImportServices
     void addResource(const VlmResourceRecord& record, const std::vector<uint8_t>& data) override;
+    void beginResources() override;
+    void endResources() override;
     std::vector<uint8_t> decodeAudio(const uint8_t* coded, size_t length, size_t uncodedBytes) override;
     bool frameObjects(uint32_t frame, const uint8_t* plain, size_t length,
                       const vlm::FileVersion& version) override;

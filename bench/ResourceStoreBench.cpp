@@ -1,6 +1,6 @@
 // The resource store with the file in the page cache: finding the last node
-// of a 1,000-node store (20 MB) by identifier, and reading a 1 MB node beside
-// a plain read of a 1 MB file.
+// of a 1,000-node store (20 MB) by identifier, reading a 1 MB node beside a
+// plain read of a 1 MB file, and an import's clashing resources.
 #include "media/ResourceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +85,30 @@ void BM_ReadOneMegabyteNode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(MEGABYTE));
 }
 BENCHMARK(BM_ReadOneMegabyteNode)->Unit(benchmark::kMicrosecond);
+
+// An output file's 3000 resources whose identifier the store holds, into a
+// store of 1,000 rows: each is renumbered, as one import does it.
+void BM_ImportClashingResources(benchmark::State& state) {
+    constexpr uint32_t RESOURCES = 3000;
+    const std::vector<uint8_t> bytes(64, 0x47);
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResourceStore& store = storeOf("clash" + std::to_string(run++) + ".RSE", NODES, 64);
+        state.ResumeTiming();
+        store.beginResources();
+        for (uint32_t n = 0; n < RESOURCES; ++n) {
+            uint32_t kept = 0;
+            const std::string name = "import" + std::to_string(n) + ".gif";
+            if (!store.WriteFromVLMKeepingId(rawNode(0x01020001, name, bytes.size()), bytes.data(),
+                                             bytes.size(), kept) ||
+                kept == 0x01020001)
+                state.SkipWithError("not renumbered");
+        }
+        store.endResources();
+    }
+}
+BENCHMARK(BM_ImportClashingResources)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The yardstick: open, read and close a 1 MB file.
 void BM_PlainReadOneMegabyte(benchmark::State& state) {

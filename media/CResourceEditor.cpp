@@ -615,6 +615,14 @@ bool CResourceEditor::WriteFromVLMKeepingId(const ResourceChildNode& node, const
     return m_store->WriteFromVLMKeepingId(node, data, length, keptId);
 }
 
+void CResourceEditor::beginResources() {
+    m_store->beginResources();
+}
+
+void CResourceEditor::endResources() {
+    m_store->endResources();
+}
+
 QString CResourceEditor::GetTheFileNameFromID(uint32_t id) {
     return m_store->GetTheFileNameFromID(id);
 }

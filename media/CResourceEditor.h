@@ -91,6 +91,8 @@ class CResourceEditor : public QDialog, public MediaLibraryInterface {
     bool WriteFromVLM(const ResourceChildNode& node, const uint8_t* data, size_t length) override;
     bool WriteFromVLMKeepingId(const ResourceChildNode& node, const uint8_t* data, size_t length,
                                uint32_t& keptId) override;
+    void beginResources() override;
+    void endResources() override;
     QString GetTheFileNameFromID(uint32_t id) override;
     uint32_t GetTheIDFromFileName(const QString& fullPath) override;
     std::vector<uint8_t> ReadImageData(const QString& fullPath, unsigned long* size) override;

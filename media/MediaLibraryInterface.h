@@ -46,6 +46,10 @@ class MediaLibraryInterface {
         keptId = node.resourceId;
         return added;
     }
+    // An import hands over its resources between these two calls: the
+    // library may keep its store locked from the first resource to the end.
+    virtual void beginResources() {}
+    virtual void endResources() {}
     // Full source path of the first record with the identifier, or empty.
     virtual QString GetTheFileNameFromID(uint32_t id) = 0;
     // Identifier of the first record whose full source path equals the path;

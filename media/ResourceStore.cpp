@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -17,7 +18,10 @@
 #include <unordered_set>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -35,6 +39,17 @@ class Fd {
     Fd& operator=(const Fd&) = delete;
     int get() const { return m_fd; }
     bool ok() const { return m_fd >= 0; }
+    // Closes the one held and holds fd.
+    void reset(int fd) {
+        close();
+        m_fd = fd;
+    }
+    // Lets go of the descriptor without closing it.
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and tells whether the close reported an error.
     bool close() {
         const int fd = m_fd;
@@ -73,9 +88,45 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Writes `a` and then `b`, in one call when it takes them all.
+bool writeBoth(int fd, const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize) {
+    iovec parts[2] = {{const_cast<uint8_t*>(a), aSize}, {const_cast<uint8_t*>(b), bSize}};
+    ssize_t n;
+    while ((n = ::writev(fd, parts, bSize > 0 ? 2 : 1)) < 0 && errno == EINTR) {
+    }
+    if (n < 0)
+        return false;
+    const size_t done = size_t(n);
+    if (done >= aSize)
+        return writeAll(fd, b + (done - aSize), bSize - (done - aSize));
+    return writeAll(fd, a + done, aSize - done) && writeAll(fd, b, bSize);
+}
+
 uint64_t fileLength(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The store at `path`, opened with `flags` and locked against every other
+// writer of it (appends, removals), in this process or another; -1 when it
+// cannot be opened. A removal renames a new file over the path, so the lock
+// counts only once the file locked is still the one at the path; `held` is
+// then that file's status.
+int lockedStore(const std::string& path, int flags, struct stat& held) {
+    for (int tries = 0; tries < 100; ++tries) {
+        Fd fd(regularfile::open(path, flags));
+        if (!fd.ok())
+            return -1;
+        int rc;
+        while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat now;
+        if (rc != 0 || ::fstat(fd.get(), &held) != 0)
+            return -1;
+        if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+            return fd.release();
+    }
+    return -1;
 }
 
 std::string scratchPathOf(const std::string& store) {
@@ -324,11 +375,16 @@ bool ResourceStore::walk(const Visit& visit) const {
     Fd in(regularfile::open(m_storePath, O_RDONLY));
     if (!in.ok())
         return false;
-    const uint64_t length = fileLength(in.get());
+    walkOpen(in.get(), visit);
+    return true;
+}
+
+void ResourceStore::walkOpen(int fd, const Visit& visit) const {
+    const uint64_t length = fileLength(fd);
     uint64_t at = HEADER_SIZE;
     uint8_t bytes[NODE_SIZE];
     while (at + NODE_SIZE <= length) {
-        if (!readAt(in.get(), at, bytes, NODE_SIZE))
+        if (!readAt(fd, at, bytes, NODE_SIZE))
             break;
         ++m_nodesRead;
         const uint64_t stored = rec::readLe32(bytes + ResourceChildNode::STORED_SIZE);
@@ -338,7 +394,6 @@ bool ResourceStore::walk(const Visit& visit) const {
             break;
         at += NODE_SIZE + stored;
     }
-    return true;
 }
 
 std::optional<ResourceStore::Found>
@@ -402,35 +457,44 @@ QString ResourceStore::GetFileInformation(int code, const QString& path) {
 }
 
 bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset) {
+    letGoOfStore();
     if (!ensureStore())
         return false;
-    Fd out(regularfile::open(m_storePath, O_WRONLY | O_APPEND));
-    if (!out.ok()) {
+    struct stat st;
+    const int out = lockedStore(m_storePath, O_WRONLY | O_APPEND, st);
+    if (out < 0) {
         report(MSG_CANNOT_OPEN);
         return false;
     }
-    const uint64_t before = fileLength(out.get());
-    if (before + NODE_SIZE + size > UINT32_MAX) {
-        report(MSG_WRITE_ERROR);
+    const uint64_t before = uint64_t(st.st_size);
+    const bool written = writeNodeAt(out, before, node, data, size, setOffset);
+    return finishAppend(out, written, before);
+}
+
+bool ResourceStore::writeNodeAt(int out, uint64_t before, ResourceChildNode node, const uint8_t* data,
+                                size_t size, bool setOffset) const {
+    if (before + NODE_SIZE + size > UINT32_MAX)
         return false;
-    }
     node.storedSize = uint32_t(size);
     if (setOffset)
         node.dataOffset = uint32_t(before + NODE_SIZE);
     const auto bytes = node.toBytes();
-    bool ok = writeAll(out.get(), bytes.data(), NODE_SIZE) && (size == 0 || writeAll(out.get(), data, size));
-    if (ok)
-        ok = out.close();
-    if (!ok) {
-        // Cut the store back to what it was; a second descriptor, since the
-        // first may be closed already.
-        Fd cut(regularfile::open(m_storePath, O_WRONLY));
-        if (!cut.ok() || ::ftruncate(cut.get(), off_t(before)) != 0)
-            diag::error("resource store: cannot cut back a failed append");
-        report(MSG_WRITE_ERROR);
-        return false;
-    }
-    return true;
+    return writeBoth(out, bytes.data(), NODE_SIZE, data, size);
+}
+
+bool ResourceStore::finishAppend(int out, bool written, uint64_t before) {
+    // Closing lets go of the lock; a failed write is cut back before.
+    if (written && ::close(out) == 0)
+        return true;
+    // Cut the store back to what it was; a second descriptor, since the
+    // first may be closed already.
+    Fd cut(regularfile::open(m_storePath, O_WRONLY));
+    if (!cut.ok() || ::ftruncate(cut.get(), off_t(before)) != 0)
+        diag::error("resource store: cannot cut back a failed append");
+    if (!written)
+        ::close(out);
+    report(MSG_WRITE_ERROR);
+    return false;
 }
 
 uint32_t ResourceStore::importFile(const QString& path) {
@@ -492,7 +556,10 @@ uint32_t ResourceStore::importFile(const QString& path) {
 }
 
 bool ResourceStore::DeleteItemFromListView(unsigned long id) {
-    Fd in(regularfile::open(m_storePath, O_RDONLY));
+    letGoOfStore();
+    // Locked until the copy has taken the store's place.
+    struct stat held;
+    Fd in(lockedStore(m_storePath, O_RDONLY, held));
     if (!in.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -678,18 +745,16 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
 }
 
 struct ResourceStore::ImportIndex {
-    // The store file as walked, or as last appended to by the index.
-    struct Signature {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t length = -1;
-        timespec changed{};
-        bool operator==(const Signature& o) const {
-            return device == o.device && inode == o.inode && length == o.length &&
-                   changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-        }
-    };
-    Signature signature;
+    // The store walked, read and appended to through this descriptor, held
+    // open so that its inode number stays its own; whether it holds the
+    // store's lock; a watch on it that hears every write from any process.
+    Fd file;
+    bool locked = false;
+    Fd watch;
+    dev_t device = 0;
+    ino_t inode = 0;
+    uint64_t length = 0;
+
     std::vector<ResourceChildNode> nodes;
     std::unordered_map<uint32_t, std::vector<size_t>> byId;
     std::unordered_map<std::string, std::vector<size_t>> byPath;
@@ -698,14 +763,93 @@ struct ResourceStore::ImportIndex {
     std::unordered_map<uint32_t, uint32_t> highest, lowestFree;
     std::unordered_set<uint32_t> held;
 
-    static bool signatureOf(const std::string& path, Signature& s) {
+    static constexpr uint32_t CHANGES = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+
+    // Opens the store locked and watches it, before it is walked. False
+    // when the store cannot be opened; without a watch the index serves one
+    // resource.
+    bool open(const std::string& path) {
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        file.reset(lockedStore(path, O_RDWR | O_APPEND, st));
+        if (!file.ok())
             return false;
-        s.device = st.st_dev;
-        s.inode = st.st_ino;
-        s.length = st.st_size;
-        s.changed = st.st_mtim;
+        locked = true;
+        device = st.st_dev;
+        inode = st.st_ino;
+        length = uint64_t(st.st_size);
+        // The watch goes by path: it is on the file held only when that is
+        // still the one there.
+        watch.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (watch.ok() && (::inotify_add_watch(watch.get(), path.c_str(), CHANGES) < 0 || !atPath(path)))
+            watch.reset(-1);
+        return true;
+    }
+
+    // Takes the store's lock again; false when the path names another file
+    // now (a removal put its copy there meanwhile).
+    bool lock(const std::string& path) {
+        int rc;
+        while ((rc = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        locked = rc == 0;
+        return locked && atPath(path);
+    }
+
+    void unlock() {
+        if (locked)
+            ::flock(file.get(), LOCK_UN);
+        locked = false;
+    }
+
+    bool atPath(const std::string& path) const {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+    }
+
+    // Reads what the watch heard: the events' kinds or'ed (IN_Q_OVERFLOW
+    // when it lost some), 0 when none.
+    uint32_t heard() const {
+        uint32_t kinds = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(watch.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return kinds;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                kinds |= e->mask;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+            // A read takes every queued event that fits: room for one more
+            // means there was none.
+            if (size_t(n) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
+                return kinds;
+        }
+    }
+
+    // Nothing has written to the store since the walk or the index's own
+    // last append.
+    bool quiet() const { return watch.ok() && heard() == 0; }
+
+    // Follows the store's own append of `node` at `before`, made under the
+    // store's lock: the file is then as long as it was plus the node, and
+    // the watch heard only the append's writes. False when anything else
+    // happened.
+    bool followAppend(ResourceChildNode node, uint64_t before) {
+        const uint64_t stored =
+            (node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW))
+                ? node.storedSize
+                : 0;
+        struct stat st;
+        if ((heard() & ~uint32_t(IN_MODIFY)) != 0 || before != length || ::fstat(file.get(), &st) != 0 ||
+            uint64_t(st.st_size) != before + NODE_SIZE + stored)
+            return false;
+        node.storedSize = uint32_t(stored);
+        node.dataOffset = stored > 0 ? uint32_t(before + NODE_SIZE) : 0;
+        add(node);
+        length = uint64_t(st.st_size);
         return true;
     }
 
@@ -717,6 +861,16 @@ struct ResourceStore::ImportIndex {
         held.insert(n.resourceId);
         uint32_t& h = highest[ResourceIds::base(n.resourceId)];
         h = std::max(h, ResourceIds::runningNumber(n.resourceId));
+    }
+
+    // A node of the identifier and path.
+    bool holds(const ResourceChildNode& node) const {
+        const auto sameId = byId.find(node.resourceId);
+        if (sameId != byId.end())
+            for (size_t k : sameId->second)
+                if (nodes[k].fullPath == node.fullPath)
+                    return true;
+        return false;
     }
 
     // As ResourceIds::FindTheResourceID over the indexed identifiers.
@@ -737,22 +891,38 @@ struct ResourceStore::ImportIndex {
 
 ResourceStore::~ResourceStore() = default;
 
-ResourceStore::ImportIndex* ResourceStore::importIndex() {
-    ImportIndex::Signature now;
-    if (m_importIndex && ImportIndex::signatureOf(m_storePath, now) && now == m_importIndex->signature)
-        return m_importIndex.get();
-    auto index = std::make_unique<ImportIndex>();
-    // Signed before the walk: a write meanwhile makes the next use walk again.
-    if (!ImportIndex::signatureOf(m_storePath, index->signature) ||
-        !walk([&](const ResourceChildNode& n, uint64_t) {
-            index->add(n);
-            return true;
-        })) {
-        m_importIndex.reset();
+ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
+    ImportIndex* index = m_importIndex.get();
+    if (index && (index->locked || index->lock(m_storePath)) && index->quiet())
+        return index;
+    m_importIndex.reset();
+    if (!ensureStore())
+        return nullptr;
+    auto fresh = std::make_unique<ImportIndex>();
+    if (!fresh->open(m_storePath)) {
+        report(MSG_CANNOT_OPEN);
         return nullptr;
     }
-    m_importIndex = std::move(index);
+    walkOpen(fresh->file.get(), [&](const ResourceChildNode& n, uint64_t) {
+        fresh->add(n);
+        return true;
+    });
+    m_importIndex = std::move(fresh);
     return m_importIndex.get();
+}
+
+void ResourceStore::letGoOfStore() {
+    if (m_importIndex)
+        m_importIndex->unlock();
+}
+
+void ResourceStore::beginResources() {
+    m_inRun = true;
+}
+
+void ResourceStore::endResources() {
+    m_inRun = false;
+    letGoOfStore();
 }
 
 // Same path, kind and sizes: what WriteFromVLMKeepingId would store.
@@ -783,46 +953,18 @@ bool ResourceStore::WriteFromVLM(const ResourceChildNode& node, const uint8_t* d
     return WriteFromVLMKeepingId(node, data, length, kept);
 }
 
-bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const uint8_t* data, size_t length,
-                                          uint32_t& keptId) {
-    keptId = 0;
-    ResourceChildNode node = given;
+bool ResourceStore::judgeRecord(ResourceChildNode& node) {
     if (node.fullPath.size() > MAX_PATH_BYTES)
         node.fullPath.resize(MAX_PATH_BYTES);
     if (node.fileName.size() > MAX_NAME_BYTES)
         node.fileName.resize(MAX_NAME_BYTES);
-    if (node.resourceId == 0) {
-        diag::print("resource store: imported resource %s has no identifier, not added\n",
-                    node.fullPath.c_str());
-        return false;
-    }
-    if (!ensureStore())
-        return false;
+    if (node.resourceId != 0)
+        return true;
+    diag::print("resource store: imported resource %s has no identifier, not added\n", node.fullPath.c_str());
+    return false;
+}
 
-    ImportIndex* index = importIndex();
-    if (!index) {
-        report(MSG_CANNOT_OPEN);
-        return false;
-    }
-    bool present = false;
-    const auto sameId = index->byId.find(node.resourceId);
-    const bool idTaken = sameId != index->byId.end();
-    if (idTaken)
-        for (size_t k : sameId->second)
-            present = present || index->nodes[k].fullPath == node.fullPath;
-    // Nodes of the same path, kind and sizes under other identifiers: an
-    // earlier import's renumbered copy, reused when its bytes are the same.
-    std::vector<ResourceChildNode> copies;
-    const auto samePath = index->byPath.find(node.fullPath);
-    if (samePath != index->byPath.end())
-        for (size_t k : samePath->second)
-            if (index->nodes[k].resourceId != node.resourceId && sameKind(index->nodes[k], node))
-                copies.push_back(index->nodes[k]);
-    if (present) {
-        keptId = node.resourceId;
-        return false;
-    }
-
+bool ResourceStore::judgeBytes(ResourceChildNode& node, const uint8_t* data, size_t length) {
     if (node.isCompressed()) {
         if (!data || length < node.storedSize || !inflatesTo(data, node.storedSize, node.fileSize)) {
             diag::print(
@@ -839,46 +981,92 @@ bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const 
     } else {
         node.storedSize = 0;
     }
+    return true;
+}
 
-    if (idTaken) {
-        // Another resource holds this identifier here. A copy an earlier
-        // import of the same file left keeps serving it, so opening a file
-        // again adds nothing; otherwise the import's one gets a new
-        // identifier, which its records must then use.
-        const uint32_t copy = sameBytesAs(copies, data);
-        if (copy != 0) {
-            keptId = copy;
-            return false;
-        }
-        const uint32_t fresh = index->freshId(ResourceIds::extensionOf(decodePath(node.fullPath)));
-        if (fresh == 0) {
-            diag::print("resource store: no identifier for imported resource %s, not added\n",
-                        node.fullPath.c_str());
-            return false;
-        }
-        diag::print("resource store: imported resource %#x (%s) renumbered %#x\n", node.resourceId,
-                    node.fullPath.c_str(), fresh);
-        node.resourceId = fresh;
+ResourceStore::Placement ResourceStore::findCopyOrIdentifier(ImportIndex& index,
+                                                             const ResourceChildNode& node,
+                                                             const uint8_t* data) const {
+    if (!index.byId.count(node.resourceId))
+        return {node.resourceId, false};
+    // Another resource holds this identifier here. A copy an earlier import
+    // of the same file left (same path, kind, sizes and bytes, under another
+    // identifier) keeps serving it, so opening a file again adds nothing;
+    // otherwise the import's one gets a new identifier, which its records
+    // must then use.
+    std::vector<ResourceChildNode> copies;
+    const auto samePath = index.byPath.find(node.fullPath);
+    if (samePath != index.byPath.end())
+        for (size_t k : samePath->second)
+            if (index.nodes[k].resourceId != node.resourceId && sameKind(index.nodes[k], node))
+                copies.push_back(index.nodes[k]);
+    if (const uint32_t copy = sameBytesAs(copies, data); copy != 0)
+        return {copy, true};
+    const uint32_t fresh = index.freshId(ResourceIds::extensionOf(decodePath(node.fullPath)));
+    if (fresh == 0) {
+        diag::print("resource store: no identifier for imported resource %s, not added\n",
+                    node.fullPath.c_str());
+        return {0, false};
     }
-    const off_t before = index->signature.length;
-    if (!AddNewItem(node, data))
-        return false;
-    keptId = node.resourceId;
+    diag::print("resource store: imported resource %#x (%s) renumbered %#x\n", node.resourceId,
+                node.fullPath.c_str(), fresh);
+    return {fresh, false};
+}
+
+void ResourceStore::noteAppend(const ResourceChildNode& node, uint64_t before) {
     // The index follows its own append; any other change to the file makes
     // the next import walk it again.
-    ImportIndex::Signature after;
-    const uint64_t stored = (node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW))
-                                ? node.storedSize
-                                : 0;
-    if (ImportIndex::signatureOf(m_storePath, after) && after.inode == index->signature.inode &&
-        uint64_t(after.length) == uint64_t(before) + NODE_SIZE + stored) {
-        node.storedSize = uint32_t(stored);
-        node.dataOffset = stored > 0 ? uint32_t(uint64_t(before) + NODE_SIZE) : 0;
-        index->add(node);
-        index->signature = after;
-    } else {
+    if (!m_importIndex->followAppend(node, before))
         m_importIndex.reset();
+}
+
+bool ResourceStore::appendIndexed(ImportIndex& index, const ResourceChildNode& node, const uint8_t* data) {
+    const bool hasBytes = node.flags & (ResourceChildNode::FLAG_COMPRESSED | ResourceChildNode::FLAG_RAW);
+    const uint64_t before = index.length;
+    if (!writeNodeAt(index.file.get(), before, node, data, hasBytes ? node.storedSize : 0, true)) {
+        if (::ftruncate(index.file.get(), off_t(before)) != 0)
+            diag::error("resource store: cannot cut back a failed append");
+        m_importIndex.reset();
+        report(MSG_WRITE_ERROR);
+        return false;
     }
+    noteAppend(node, before);
+    return true;
+}
+
+bool ResourceStore::WriteFromVLMKeepingId(const ResourceChildNode& given, const uint8_t* data, size_t length,
+                                          uint32_t& keptId) {
+    keptId = 0;
+    ResourceChildNode node = given;
+    if (!judgeRecord(node))
+        return false;
+    // Locked from the look at the index to the end of the append, so that
+    // no other writer comes in between; outside a run only that long.
+    struct LetGo {
+        ResourceStore& store;
+        ~LetGo() {
+            if (!store.m_inRun)
+                store.letGoOfStore();
+        }
+    } letGo{*this};
+    ImportIndex* index = lockedIndex();
+    if (!index)
+        return false;
+    if (index->holds(node)) {
+        keptId = node.resourceId;
+        return false;
+    }
+    if (!judgeBytes(node, data, length))
+        return false;
+    const Placement placed = findCopyOrIdentifier(*index, node, data);
+    if (placed.id == 0 || placed.isCopy) {
+        keptId = placed.id;
+        return false;
+    }
+    node.resourceId = placed.id;
+    if (!appendIndexed(*index, node, data))
+        return false;
+    keptId = node.resourceId;
     return true;
 }
 

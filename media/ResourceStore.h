@@ -1,9 +1,10 @@
 // The resource store file VELMORA.RSE: a 60-byte header, then one 332-byte
 // ResourceChildNode per resource followed by its stored bytes, in the order
 // added; no count and no index. Every operation opens the file, walks it from
-// the start and closes it again; nothing is kept in memory but the index the
-// resources of an output file share while the file is unchanged. New stores get the
-// default icons of the default-icon file RESOURCES.RSE.
+// the start and closes it again; nothing is kept but the index the resources
+// of an output file share while the file is unchanged, with its descriptor of
+// the store (see ImportIndex). New stores get the default icons of the
+// default-icon file RESOURCES.RSE.
 //
 // The store trusts nothing it reads: texts are cut at their fields, a node
 // whose stored bytes run past the end of the file ends the walk, and reads
@@ -24,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 class ResourceStore : public MediaLibraryInterface {
   public:
@@ -143,6 +146,10 @@ class ResourceStore : public MediaLibraryInterface {
     void SlotDeleteIDFromUseArray(unsigned long id) override;
     void slotAddIDOnCopy(unsigned long id) override;
     void slotReduceIDOnDelete(unsigned long id) override;
+    // An import's run of WriteFromVLMKeepingId calls: the store stays locked
+    // from the first to endResources (see ImportIndex).
+    void beginResources() override;
+    void endResources() override;
 
     // Path bytes as the store keeps them, and back.
     static std::string encodePath(const QString& path);
@@ -157,6 +164,8 @@ class ResourceStore : public MediaLibraryInterface {
     // Walks the valid nodes; visit returns false to stop. False when the
     // store cannot be opened.
     bool walk(const Visit& visit) const;
+    // The walk over a store already open.
+    void walkOpen(int fd, const Visit& visit) const;
     // The identifiers of every node in one walk; false when the store cannot
     // be opened.
     bool collectIdentifiers(std::vector<uint32_t>& ids) const;
@@ -166,7 +175,13 @@ class ResourceStore : public MediaLibraryInterface {
                                    bool& opened) const;
     bool storeUsable() const;
     bool makeStore();
+    // Appends under the store's lock. writeNodeAt writes the node at the end
+    // of the store `out` (locked, `before` long); finishAppend closes it,
+    // which lets go of the lock, and cuts back a failed write or close.
     bool appendNode(ResourceChildNode node, const uint8_t* data, size_t size, bool setOffset);
+    bool writeNodeAt(int out, uint64_t before, ResourceChildNode node, const uint8_t* data, size_t size,
+                     bool setOffset) const;
+    bool finishAppend(int out, bool written, uint64_t before);
     bool readStored(uint64_t offset, uint8_t* buffer, size_t size) const;
     // True when a stored node has the path, kind and sizes an imported node
     // would be stored with.
@@ -176,12 +191,46 @@ class ResourceStore : public MediaLibraryInterface {
     uint32_t sameBytesAs(const std::vector<ResourceChildNode>& copies, const uint8_t* data) const;
 
     // The store's nodes by identifier and path, for the resources of an
-    // output file: one walk serves them all while the store file is the one
-    // walked (same file, length and change time), so an import's work grows
-    // with its resources plus the store, not their product. Null when the
-    // store cannot be opened.
+    // output file. One walk serves them all: the index reads and appends
+    // through one descriptor of the store, held open so that its inode
+    // number stays its own and locked (flock) while the index is used, and
+    // an inotify watch set on it before the walk hears every write from any
+    // process. It is used again while the watch heard nothing but its own
+    // appends, each followed under the lock and seen as exactly the length
+    // it added; anything else, or no watch, walks the store again. Within an
+    // import's run (beginResources to endResources) the lock stays taken, so
+    // a resource costs a look at the watch, its append and a read of the
+    // watch after it; a call outside a run takes the lock and lets go of it.
+    // The store's other writers (appends, removals) let go of a run's lock
+    // first; its next resource takes it again and checks the path. So an
+    // import's work grows with its resources plus the store, not their
+    // product. A write by a program that ignores the lock, made during the
+    // index's own append and keeping the length, is heard as part of it.
     struct ImportIndex;
-    ImportIndex* importIndex();
+    // The index, locked; null when the store could not be made or opened
+    // (reported).
+    ImportIndex* lockedIndex();
+    void letGoOfStore();
+    bool m_inRun = false;
+    // The steps of WriteFromVLMKeepingId. The record: texts cut to their
+    // fields, an identifier; its bytes: a stream that inflates to its size,
+    // raw bytes as many as it says, none for a path.
+    static bool judgeRecord(ResourceChildNode& node);
+    static bool judgeBytes(ResourceChildNode& node, const uint8_t* data, size_t length);
+    // The identifier the resource is served under: its own when free, an
+    // earlier import's copy of it (isCopy: nothing to add), or a new one;
+    // 0 when none is left.
+    struct Placement {
+        uint32_t id = 0;
+        bool isCopy = false;
+    };
+    Placement findCopyOrIdentifier(ImportIndex& index, const ResourceChildNode& node,
+                                   const uint8_t* data) const;
+    // Appends the node through the index's descriptor and notes it there;
+    // a failed write is cut back and drops the index.
+    bool appendIndexed(ImportIndex& index, const ResourceChildNode& node, const uint8_t* data);
+    // The index after its own append at `before`, or dropped.
+    void noteAppend(const ResourceChildNode& node, uint64_t before);
     std::unique_ptr<ImportIndex> m_importIndex;
     void report(int message) const;
 

@@ -415,6 +415,11 @@ bool OutputFileImporter::openFile(VlmFile& file) {
 
 // Resources for the media library, and the background sound's.
 void OutputFileImporter::importResources(VlmFile& file) {
+    m_services.beginResources();
+    struct End {
+        ImportServices& services;
+        ~End() { services.endResources(); }
+    } end{m_services};
     // Default icons stay with the program.
     for (uint32_t n = 0; n < file.ScapResourceCount(); ++n) {
         VlmResourceRecord record;

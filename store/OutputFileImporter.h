@@ -32,6 +32,9 @@ class ImportServices {
     virtual ~ImportServices() = default;
     // A resource of the file for the media library (kept unless it is there).
     virtual void addResource(const VlmResourceRecord& record, const std::vector<uint8_t>& data) = 0;
+    // Around the file's run of addResource calls; each begin is ended.
+    virtual void beginResources() {}
+    virtual void endResources() {}
     // Decodes one coded sound piece into `uncodedBytes` bytes of 16-bit samples.
     virtual std::vector<uint8_t> decodeAudio(const uint8_t* coded, size_t length, size_t uncodedBytes) = 0;
     // The plain object chunk of a frame (24-byte head, records and tails) of

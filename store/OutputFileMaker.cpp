@@ -268,110 +268,159 @@ bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, DeflateInput& 
     return false;
 }
 
+bool OutputFileMaker::readFrameHeader(MakePipeline& pp, MakeJob& job, SDatFrameHeader& header,
+                                      int64_t& offset) {
+    if (pp.frames.getFrameHeader(m_in.project->m_vEditInfo, job.frame, header, pp.packed, offset) ==
+        FrameStore::GETFRAME_OK)
+        return true;
+    job.setFailure(MAKE_FRAME_UNREADABLE, "getFrame () failed: " + pp.frames.lastError(),
+                   workingCause(pp.frames.lastError()));
+    return false;
+}
+
 OutputFileMaker::Result OutputFileMaker::prepareFrame(MakePipeline& pp, MakeJob& job) {
-    const uint32_t i = job.frame;
     SDatFrameHeader header;
     int64_t offset = 0;
-    if (pp.frames.getFrameHeader(m_in.project->m_vEditInfo, i, header, pp.packed, offset) !=
-        FrameStore::GETFRAME_OK) {
-        job.setFailure(MAKE_FRAME_UNREADABLE, "getFrame () failed: " + pp.frames.lastError(),
-                       workingCause(pp.frames.lastError()));
+    if (!readFrameHeader(pp, job, header, offset))
         return MAKE_OK;
-    }
     const size_t length = header.dataLength(); // packed to 3 bytes a pixel where asked
-    const SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
+    const SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[job.frame];
     const bool keyFrame = pb.frameFlags & PBF_KEY;
     job.palette = int32_t(header.paletteIndex);
-    const int B = pp.B;
-    const size_t R = pp.R;
 
     if (keyFrame && length > 0) {
         pp.refRect = SRect{header.data.left, header.data.top, header.data.right + 1, header.data.bottom + 1};
         pp.W = pp.refRect.right - pp.refRect.left;
         pp.H = pp.refRect.bottom - pp.refRect.top;
     }
-    const int W = pp.W, H = pp.H;
-    const size_t Rp = size_t(W) * B;
+    const size_t Rp = size_t(pp.W) * pp.B;
     if (length == 0 && (pb.frameFlags & (PBF_INSERTED | PBF_APPENDED))) {
         job.blank = true;
         job.done = true;
         return MAKE_OK;
     }
-    if (W <= 0 || H <= 0) {
+    if (pp.W <= 0 || pp.H <= 0) {
         job.setFailure(MAKE_FRAME_UNREADABLE, "make: no picture area", workingCause("no picture area"));
         return MAKE_OK;
     }
     // A first picture that is not a key frame is laid over black.
-    if (const Result r = pp.shapeReference(Rp, H); r != MAKE_OK)
+    if (const Result r = pp.shapeReference(Rp, pp.H); r != MAKE_OK)
         return r;
 
-    if (keyFrame && length > 0) {
-        if (length < Rp * size_t(H)) {
-            job.setFailure(MAKE_FRAME_UNREADABLE, "make: a key frame is cut short",
-                           workingCause("a key frame is cut short"));
-            return MAKE_OK;
-        }
-        // Packed once, straight into the chunk, which is the reference too.
-        job.kind = MakeJob::Kind::Key;
-        job.offset = offset;
-        job.rows = size_t(H);
-        job.packedRow = Rp;
-        job.rawRow = Rp / size_t(B) * size_t(pp.rawB);
-        job.band = header.data;
-        if (const Result r = pp.newRows(size_t(H) * Rp, job.own); r != MAKE_OK)
-            return r;
-        pp.point(0, size_t(H), job.own, job.own->bytes.data() + (size_t(H) - 1) * Rp, -ptrdiff_t(Rp));
-    } else if (length == 0) {
-        // An unchanged frame: no blocks, but it keeps its place and its sound.
-        const Result r = pp.buffersFor(job, video::TRAILER_SIZE);
-        if (r != MAKE_OK)
-            return r;
-        video::writeTrailer(job.plain.data(),
-                            video::Trailer{int16_t(header.data.left), int16_t(header.data.right),
-                                           int16_t(header.data.top), int16_t(header.data.bottom), 0});
-        job.plainLength = video::TRAILER_SIZE;
-    } else {
-        const SRect band = header.data;
-        const int bandRows = band.bottom - band.top + 1;
-        if (band.top < pp.refRect.top || band.bottom >= pp.refRect.bottom || bandRows <= 0 ||
-            band.right - band.left + 1 > W) {
-            job.setFailure(MAKE_FRAME_UNREADABLE, "make: a band lies outside the picture",
-                           workingCause("a band lies outside the picture"));
-            return MAKE_OK;
-        }
-        const size_t first = header.keyFlag ? size_t(band.top - pp.refRect.top) * Rp : 0;
-        if (first + size_t(bandRows) * R > length) {
-            job.setFailure(MAKE_FRAME_UNREADABLE, "make: a band is cut short",
-                           workingCause("a band is cut short"));
-            return MAKE_OK;
-        }
-        job.offset = offset + int64_t(first / size_t(B) * size_t(pp.rawB));
-        job.rows = size_t(bandRows);
-        job.packedRow = R;
-        job.rawRow = R / size_t(B) * size_t(pp.rawB);
-        job.band = band;
-        video::BlockGeometry& g = job.g;
-        g.band = band;
-        g.rowBytes = R;
-        g.bytesPerPixel = B;
-        g.trim = video::blockTrim(pp.refRect, 8, B);
-        if (const Result r = pp.newRows(size_t(bandRows) * R, job.own); r != MAKE_OK)
-            return r;
-        const size_t from = size_t(band.top - pp.refRect.top);
-        if (video::blocksFitIndices(g)) {
-            job.kind = MakeJob::Kind::Delta;
-            pp.snapshot(job, from, size_t(bandRows));
-        } else {
-            // Too many blocks for 16-bit indices: the band's rows, as a key chunk of the band.
-            job.kind = MakeJob::Kind::BandKey;
-            const Result r = pp.buffersFor(job, video::keyChunkSize(g.width(), bandRows, B));
-            if (r != MAKE_OK)
-                return r;
-        }
-        pp.point(from, size_t(bandRows), job.own, job.own->bytes.data(), ptrdiff_t(R));
-    }
+    Result r = MAKE_OK;
+    if (keyFrame && length > 0)
+        r = prepareKeyFrame(pp, job, header, offset, length);
+    else if (length == 0)
+        r = prepareUnchangedFrame(pp, job, header);
+    else
+        r = prepareBand(pp, job, header, offset, length);
+    if (r != MAKE_OK || job.failure != MAKE_OK)
+        return r;
     pp.submit(&job);
     return pp.gatherReference();
+}
+
+OutputFileMaker::Result OutputFileMaker::prepareKeyFrame(MakePipeline& pp, MakeJob& job,
+                                                         const SDatFrameHeader& header, int64_t offset,
+                                                         size_t length) {
+    const size_t Rp = size_t(pp.W) * pp.B;
+    const size_t H = size_t(pp.H);
+    if (length < Rp * H) {
+        job.setFailure(MAKE_FRAME_UNREADABLE, "make: a key frame is cut short",
+                       workingCause("a key frame is cut short"));
+        return MAKE_OK;
+    }
+    // Packed once, straight into the chunk, which is the reference too.
+    job.kind = MakeJob::Kind::Key;
+    job.offset = offset;
+    job.rows = H;
+    job.packedRow = Rp;
+    job.rawRow = Rp / size_t(pp.B) * size_t(pp.rawB);
+    job.band = header.data;
+    if (const Result r = pp.newRows(H * Rp, job.own); r != MAKE_OK)
+        return r;
+    pp.point(0, H, job.own, job.own->bytes.data() + (H - 1) * Rp, -ptrdiff_t(Rp));
+    return MAKE_OK;
+}
+
+OutputFileMaker::Result OutputFileMaker::prepareUnchangedFrame(MakePipeline& pp, MakeJob& job,
+                                                               const SDatFrameHeader& header) {
+    // No blocks, but the frame keeps its place and its sound.
+    const Result r = pp.buffersFor(job, video::TRAILER_SIZE);
+    if (r != MAKE_OK)
+        return r;
+    video::writeTrailer(job.plain.data(),
+                        video::Trailer{int16_t(header.data.left), int16_t(header.data.right),
+                                       int16_t(header.data.top), int16_t(header.data.bottom), 0});
+    job.plainLength = video::TRAILER_SIZE;
+    return MAKE_OK;
+}
+
+OutputFileMaker::Result OutputFileMaker::prepareBand(MakePipeline& pp, MakeJob& job,
+                                                     const SDatFrameHeader& header, int64_t offset,
+                                                     size_t length) {
+    const int B = pp.B;
+    const size_t R = pp.R;
+    const size_t Rp = size_t(pp.W) * B;
+    const SRect band = header.data;
+    const int bandRows = band.bottom - band.top + 1;
+    if (band.top < pp.refRect.top || band.bottom >= pp.refRect.bottom || bandRows <= 0 ||
+        band.right - band.left + 1 > pp.W) {
+        job.setFailure(MAKE_FRAME_UNREADABLE, "make: a band lies outside the picture",
+                       workingCause("a band lies outside the picture"));
+        return MAKE_OK;
+    }
+    const size_t first = header.keyFlag ? size_t(band.top - pp.refRect.top) * Rp : 0;
+    if (first + size_t(bandRows) * R > length) {
+        job.setFailure(MAKE_FRAME_UNREADABLE, "make: a band is cut short",
+                       workingCause("a band is cut short"));
+        return MAKE_OK;
+    }
+    job.offset = offset + int64_t(first / size_t(B) * size_t(pp.rawB));
+    job.rows = size_t(bandRows);
+    job.packedRow = R;
+    job.rawRow = R / size_t(B) * size_t(pp.rawB);
+    job.band = band;
+    video::BlockGeometry& g = job.g;
+    g.band = band;
+    g.rowBytes = R;
+    g.bytesPerPixel = B;
+    g.trim = video::blockTrim(pp.refRect, 8, B);
+    if (const Result r = pp.newRows(size_t(bandRows) * R, job.own); r != MAKE_OK)
+        return r;
+    const size_t from = size_t(band.top - pp.refRect.top);
+    if (video::blocksFitIndices(g)) {
+        job.kind = MakeJob::Kind::Delta;
+        pp.snapshot(job, from, size_t(bandRows));
+    } else {
+        // Too many blocks for 16-bit indices: the band's rows, as a key chunk of the band.
+        job.kind = MakeJob::Kind::BandKey;
+        const Result r = pp.buffersFor(job, video::keyChunkSize(g.width(), bandRows, B));
+        if (r != MAKE_OK)
+            return r;
+    }
+    pp.point(from, size_t(bandRows), job.own, job.own->bytes.data(), ptrdiff_t(R));
+    return MAKE_OK;
+}
+
+// An inserted or appended frame with no picture: its objects, the first
+// frame's format record and an empty video chunk.
+OutputFileMaker::Result OutputFileMaker::writeBlankFrame(VlmFile& file, MakePipeline& pp, uint32_t i,
+                                                         int32_t palette) {
+    SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
+    if (!writeObjects(file, pp.deflater, i))
+        return fail(MAKE_OBJECT_WRITE, "make: an object chunk cannot be written", file.lastError());
+    if (i == 0 && palette != pp.lastPalette) {
+        auto fmt = formatRecord(m_in.depth, m_in.screenWidth, m_in.screenHeight, palette,
+                                m_in.project->m_vColormaps);
+        if (!fmt.empty() && file.vlmSetFormat(fmt.data(), uint32_t(fmt.size()), 0) == 0)
+            pp.lastPalette = palette;
+        pb.paletteIndex = int16_t(pp.lastPalette);
+    }
+    uint32_t out = 0;
+    if (!file.vlmStreamWrite(nullptr, 0, i, vlm::CHUNK_VIDEO, &out))
+        return fail(MAKE_WRITE_FAILED, "vlmStreamWrite falied before audio", file.lastError());
+    return MAKE_OK;
 }
 
 OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline& pp, MakeJob& job) {
@@ -387,21 +436,8 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
 
     SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
     const int32_t palette = job.palette;
-    if (job.blank) {
-        if (!writeObjects(file, pp.deflater, i))
-            return fail(MAKE_OBJECT_WRITE, "make: an object chunk cannot be written", file.lastError());
-        if (i == 0 && palette != pp.lastPalette) {
-            auto fmt = formatRecord(m_in.depth, m_in.screenWidth, m_in.screenHeight, palette,
-                                    m_in.project->m_vColormaps);
-            if (!fmt.empty() && file.vlmSetFormat(fmt.data(), uint32_t(fmt.size()), 0) == 0)
-                pp.lastPalette = palette;
-            pb.paletteIndex = int16_t(pp.lastPalette);
-        }
-        uint32_t out = 0;
-        if (!file.vlmStreamWrite(nullptr, 0, i, vlm::CHUNK_VIDEO, &out))
-            return fail(MAKE_WRITE_FAILED, "vlmStreamWrite falied before audio", file.lastError());
-        return MAKE_OK;
-    }
+    if (job.blank)
+        return writeBlankFrame(file, pp, i, palette);
 
     if (pp.sound && pb.audioSize != 0 && (pb.frameFlags & PBF_AUDIO_RECORDED) &&
         m_in.project->m_vEditInfo[i].audioFlag == 1)
@@ -434,41 +470,34 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
     return MAKE_OK;
 }
 
-OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
-    const bool packed = m_in.depth == 24 && m_in.bytesPerPixel == 4;
-    const int B = packed ? 3 : m_in.bytesPerPixel;
+OutputFileMaker::Result OutputFileMaker::readCaptureArea(SDatMainHeader& main) {
+    errno = 0;
+    const int fd = regularfile::open(m_in.workingPath, O_RDONLY);
+    FileCloser dat{fd >= 0 ? fdopen(fd, "rb") : nullptr};
+    if (!dat.f && fd >= 0)
+        ::close(fd);
+    uint8_t raw[SDatMainHeader::SIZE];
+    if (!dat.f)
+        return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
+                    "cannot open the working frame file " + m_in.workingPath + ": " +
+                        (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
+    if (std::fread(raw, 1, sizeof raw, dat.f) != sizeof raw)
+        return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
+                    workingCause(std::ferror(dat.f) ? std::strerror(errno) : "the main header is cut short"));
+    main = SDatMainHeader::fromBytes(raw);
+    return MAKE_OK;
+}
 
-    // The working frame file's main header gives the capture rectangle.
-    SDatMainHeader main;
-    {
-        errno = 0;
-        const int fd = regularfile::open(m_in.workingPath, O_RDONLY);
-        FileCloser dat{fd >= 0 ? fdopen(fd, "rb") : nullptr};
-        if (!dat.f && fd >= 0)
-            ::close(fd);
-        uint8_t raw[SDatMainHeader::SIZE];
-        if (!dat.f)
-            return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
-                        "cannot open the working frame file " + m_in.workingPath + ": " +
-                            (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-        if (std::fread(raw, 1, sizeof raw, dat.f) != sizeof raw)
-            return fail(
-                MAKE_DAT_UNREADABLE, "***error reading dat file ***",
-                workingCause(std::ferror(dat.f) ? std::strerror(errno) : "the main header is cut short"));
-        main = SDatMainHeader::fromBytes(raw);
-    }
-    int threads = m_in.threads > 0 ? m_in.threads : int(std::thread::hardware_concurrency());
-    threads = std::max(threads, 1);
-    // The largest plain chunk: the screen as a key chunk, or a band's blocks.
+size_t OutputFileMaker::largestChunk(int B) const {
+    // The screen as a key chunk, or a band's blocks.
     const size_t screenRow = size_t(std::max(m_in.screenWidth, 0)) * B;
     const size_t screenRows = size_t(std::max(m_in.screenHeight, 0));
     const size_t cells =
         std::min<size_t>((screenRows / 8 + 1) * (size_t(std::max(m_in.screenWidth, 0)) / 8 + 1), 32768);
-    const size_t largestChunk =
-        std::max(screenRow * screenRows, cells * (2 + 64 * size_t(B))) + video::TRAILER_SIZE;
-    MakePipeline pp(*this, file, threads, MakeBuffers::budgetOf(threads, largestChunk),
-                    MakeBuffers::keyRoomOf(threads, largestChunk));
+    return std::max(screenRow * screenRows, cells * (2 + 64 * size_t(B))) + video::TRAILER_SIZE;
+}
 
+OutputFileMaker::Result OutputFileMaker::openFrames(MakePipeline& pp, bool packed, int B) {
     pp.packed = packed;
     pp.B = B;
     pp.rawB = packed ? 4 : B;
@@ -482,24 +511,29 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
     if (pp.fd < 0)
         return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
                     "cannot open the working frame file " + m_in.workingPath + ": " + std::strerror(errno));
+    return MAKE_OK;
+}
 
+void OutputFileMaker::beginVideoHeader(VlmFile& file, const SDatMainHeader& main) const {
     VLMVideoHeader& vh = file.videoHeader();
     vh.headerWord = 10;
     vh.largestChunk = VLMVideoHeader::FIRST_LARGEST_CHUNK;
     vh.capture = main.capture;
     vh.frameCount = m_in.project->m_dwFrameCount;
     vh.bitsPerPixel = uint8_t(m_in.depth);
+}
 
-    FileCloser sound;
-    if (!m_in.soundPath.empty()) {
-        const int fd = regularfile::open(m_in.soundPath, O_RDONLY);
-        sound.f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-        if (!sound.f && fd >= 0)
-            ::close(fd);
-    }
-    pp.sound = sound.f;
-    file.audioHeader().backgroundSound = m_in.backgroundSound;
+std::FILE* OutputFileMaker::openSound() const {
+    if (m_in.soundPath.empty())
+        return nullptr;
+    const int fd = regularfile::open(m_in.soundPath, O_RDONLY);
+    std::FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (!f && fd >= 0)
+        ::close(fd);
+    return f;
+}
 
+OutputFileMaker::Result OutputFileMaker::writeLeadingRecords(VlmFile& file, MakePipeline& pp) {
     // Resource records first: the close rewrites them as one table.
     pp.background = rec::readLe32(m_in.backgroundSound.data());
     if (!m_in.project->m_vEditInfo.empty()) {
@@ -507,19 +541,15 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
         for (uint32_t f = 0; f < m_in.project->m_dwFrameCount; ++f)
             writeResources(file, f, false);
     }
-    {
-        auto block = additionalData(m_in.project->m_vPlayBackFrameInfo, m_in.project->m_dwFrameCount,
-                                    m_in.redMask, m_in.greenMask, m_in.blueMask);
-        uint32_t out = 0;
-        if (!file.vlmStreamWrite(block.data(), uint32_t(block.size()), 0, vlm::CHUNK_ADDITIONAL_DATA, &out))
-            return fail(MAKE_WRITE_FAILED, "make: the additional data cannot be written", file.lastError());
-    }
+    auto block = additionalData(m_in.project->m_vPlayBackFrameInfo, m_in.project->m_dwFrameCount,
+                                m_in.redMask, m_in.greenMask, m_in.blueMask);
+    uint32_t out = 0;
+    if (!file.vlmStreamWrite(block.data(), uint32_t(block.size()), 0, vlm::CHUNK_ADDITIONAL_DATA, &out))
+        return fail(MAKE_WRITE_FAILED, "make: the additional data cannot be written", file.lastError());
+    return MAKE_OK;
+}
 
-    // The reference: the area of the last key frame and the picture the player shows.
-    pp.refRect = SRect{0, 0, m_in.screenWidth, m_in.screenHeight};
-    pp.W = main.capture.right - main.capture.left;
-    pp.H = main.capture.bottom - main.capture.top;
-
+OutputFileMaker::Result OutputFileMaker::makeFrames(MakePipeline& pp, int threads) {
     // Frames are read in order and written in order; their compression runs
     // in between on the workers, a bounded number of frames and bytes ahead.
     pp.startWorkers();
@@ -547,4 +577,31 @@ OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
     }
     m_figures = pp.figures();
     return MAKE_OK;
+}
+
+OutputFileMaker::Result OutputFileMaker::run(VlmFile& file) {
+    const bool packed = m_in.depth == 24 && m_in.bytesPerPixel == 4;
+    const int B = packed ? 3 : m_in.bytesPerPixel;
+    // The working frame file's main header gives the capture rectangle.
+    SDatMainHeader main;
+    if (const Result r = readCaptureArea(main); r != MAKE_OK)
+        return r;
+    const int threads =
+        std::max(m_in.threads > 0 ? m_in.threads : int(std::thread::hardware_concurrency()), 1);
+    const size_t largest = largestChunk(B);
+    MakePipeline pp(*this, file, threads, MakeBuffers::budgetOf(threads, largest),
+                    MakeBuffers::keyRoomOf(threads, largest));
+    if (const Result r = openFrames(pp, packed, B); r != MAKE_OK)
+        return r;
+    beginVideoHeader(file, main);
+    FileCloser sound{openSound()};
+    pp.sound = sound.f;
+    file.audioHeader().backgroundSound = m_in.backgroundSound;
+    if (const Result r = writeLeadingRecords(file, pp); r != MAKE_OK)
+        return r;
+    // The reference: the area of the last key frame and the picture the player shows.
+    pp.refRect = SRect{0, 0, m_in.screenWidth, m_in.screenHeight};
+    pp.W = main.capture.right - main.capture.left;
+    pp.H = main.capture.bottom - main.capture.top;
+    return makeFrames(pp, threads);
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,13 +135,38 @@ class OutputFileMaker {
     // and compresses them; MAKE_OK or the failure of an older frame written
     // to free buffers (its own failure is kept in the job).
     Result prepareFrame(MakePipeline& pipe, MakeJob& job);
+    // The job's frame header and where its rows start; false when it cannot
+    // be read (the failure is kept in the job).
+    bool readFrameHeader(MakePipeline& pipe, MakeJob& job, SDatFrameHeader& header, int64_t& offset);
+    // The three kinds of frame prepareFrame hands on: a key frame's whole
+    // picture, an unchanged frame's trailer and a band against the
+    // reference. A failure of the frame itself is kept in the job.
+    Result prepareKeyFrame(MakePipeline& pipe, MakeJob& job, const SDatFrameHeader& header, int64_t offset,
+                           size_t length);
+    Result prepareUnchangedFrame(MakePipeline& pipe, MakeJob& job, const SDatFrameHeader& header);
+    Result prepareBand(MakePipeline& pipe, MakeJob& job, const SDatFrameHeader& header, int64_t offset,
+                       size_t length);
     // Writes the oldest job's blocks; MAKE_OK or the failure.
     Result writeFrame(VlmFile& file, MakePipeline& pipe, MakeJob& job);
+    Result writeBlankFrame(VlmFile& file, MakePipeline& pipe, uint32_t frame, int32_t palette);
 
     // Prints `message`; the first failure's `cause` (or the message) is error().
     Result fail(Result r, const std::string& message, const std::string& cause = {});
     std::string workingCause(const std::string& detail) const;
+    // The make into an open file, in its steps: the capture rectangle from
+    // the working frame file's main header, the working frame file opened
+    // for the pipeline, the video header, the resource records and the
+    // additional data, then every frame.
     Result run(VlmFile& file);
+    Result readCaptureArea(SDatMainHeader& main);
+    // The largest plain chunk a frame can have at B bytes a pixel.
+    size_t largestChunk(int B) const;
+    Result openFrames(MakePipeline& pipe, bool packed, int B);
+    void beginVideoHeader(VlmFile& file, const SDatMainHeader& main) const;
+    // The sound working file, or null when there is none.
+    std::FILE* openSound() const;
+    Result writeLeadingRecords(VlmFile& file, MakePipeline& pipe);
+    Result makeFrames(MakePipeline& pipe, int threads);
     // make() without its guard against scarce memory.
     Result makeScratch();
     // The failed make of a std::bad_alloc or std::system_error; allocates
