@@ -1211,8 +1211,7 @@ bool Velmora::finishSessionOnce() {
     qCDebug(lcProject, "m_vlmFileName %s", m_vlmFileName.c_str());
     // Only the very file this run made and still holds: another put under
     // its name stays.
-    if (m_madeWorkingFile.holding() && m_vlmFileName == m_madeWorkingFile.path() &&
-        m_madeWorkingFile.holds(m_vlmFileName))
+    if (m_madeWorkingFile.holds(m_vlmFileName))
         if (unlink(m_vlmFileName.c_str()) != 0 && errno != ENOENT)
             diag::error("unlink ");
     m_madeWorkingFile.release();

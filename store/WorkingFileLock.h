@@ -28,7 +28,6 @@ class WorkingFileLock {
     void adopt(int descriptor, const std::string& path);
     void release();
 
-    bool holding() const { return m_hold != nullptr; }
     const std::string& path() const;
     // Whether `path` names the very file held (not merely a file of its name).
     bool holds(const std::string& path) const;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <dirent.h>
@@ -79,11 +80,31 @@ std::string processesOf(uid_t uid) {
     return found;
 }
 
+// A copy of the program and of its own library in `folder`, where a user of
+// its own reaches them whatever folders above the build tree are closed to
+// it; the library is found through LD_LIBRARY_PATH. False when a copy failed.
+bool copyProgramTo(const std::string& folder) {
+    const std::string program = folder + "/velmora";
+    int status = -1;
+    runCommand("cp " + velmoraBinary() + " " + program, &status);
+    if (status != 0)
+        return false;
+    // The program's own libraries: those the loader finds outside the system's folders.
+    const std::string libraries =
+        runCommand("ldd " + velmoraBinary() + " | awk '$3 ~ /^\\// && $3 !~ /^\\/(usr\\/)?lib/ {print $3}'");
+    std::string list = trim(libraries);
+    std::replace(list.begin(), list.end(), '\n', ' ');
+    runCommand("cp " + (list.empty() ? std::string("/nonexistent") : list) + " " + folder + " 2>/dev/null",
+               &status);
+    return status == 0 && !libraries.empty();
+}
+
 class StartWithoutThreads : public XvfbTest {};
 
 TEST_F(StartWithoutThreads, EndsWithAMessageOrAnswersAtEveryTaskLimit) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to run the program as a user of its own (root ignores the task limit)";
+    // The test command runs as root, as the install script does.
+    ASSERT_EQ(geteuid(), 0u) << "the test runs the program as a user of its own, which needs root "
+                                "(and root itself ignores the task limit)";
     std::string why;
     const auto user = taskUser(why);
     ASSERT_TRUE(user) << why;
@@ -91,15 +112,16 @@ TEST_F(StartWithoutThreads, EndsWithAMessageOrAnswersAtEveryTaskLimit) {
         << "the user " << kUser << " runs processes, which count in its limit";
     const std::string asUser[] = {"--reuid=" + std::to_string(user->uid),
                                   "--regid=" + std::to_string(user->gid), "--clear-groups"};
-    int runs = -1;
-    runCommand("setpriv " + asUser[0] + " " + asUser[1] + " " + asUser[2] + " test -x " + velmoraBinary(),
-               &runs);
-    if (runs != 0)
-        GTEST_SKIP() << "the user " << kUser << " cannot run " << velmoraBinary()
-                     << ": a folder above it is closed to other users";
 
     TempDir root;
     chmod(root.path().c_str(), 0755);
+    const std::string bin = root.file("bin");
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    ASSERT_TRUE(copyProgramTo(bin)) << "the program and its library cannot be copied";
+    int runs = -1;
+    runCommand("setpriv " + asUser[0] + " " + asUser[1] + " " + asUser[2] + " test -x " + bin + "/velmora",
+               &runs);
+    ASSERT_EQ(runs, 0) << "the user " << kUser << " cannot run the copy in " << bin;
     for (const int limit : {1, 2, 3, 8}) {
         const std::string n = std::to_string(limit);
         SCOPED_TRACE("at most " + n + " tasks");
@@ -113,8 +135,9 @@ TEST_F(StartWithoutThreads, EndsWithAMessageOrAnswersAtEveryTaskLimit) {
         o.env["HOME"] = home;
         o.env["XDG_RUNTIME_DIR"] = runtime;
         o.env["QT_ENABLE_HIGHDPI_SCALING"] = "0";
+        o.env["LD_LIBRARY_PATH"] = bin;
         o.workingDirectory = home;
-        o.args = {asUser[0], asUser[1], asUser[2], "prlimit", "--nproc=" + n, velmoraBinary()};
+        o.args = {asUser[0], asUser[1], asUser[2], "prlimit", "--nproc=" + n, bin + "/velmora"};
         Process p;
         ASSERT_TRUE(p.start("/usr/bin/setpriv", o));
 
