@@ -403,8 +403,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void openCompletion();
     void openPath(const QString& path, bool fromCommandLine);
     // Tells the author and returns true when the working frame file at `path`
-    // is there but is no regular file (a FIFO would block the program).
-    bool refuseIrregularWorkingFile(const std::string& path);
+    // may not be started afresh: it is there but is no regular file (a FIFO
+    // would block the program), or another running copy holds it.
+    bool refuseWorkingFile(const std::string& path);
     // The Save Frames prompt: 0 Yes, 1 No, 2 Cancel.
     int saveFramesPrompt();
     // "File Exists OverWrite?": true for Yes.
@@ -418,7 +419,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // Exit's and close's common sequence; false when the program goes on.
     bool finishSession();
     bool finishSessionOnce();
-    void initializeForFrameAddition();
+    // A new project's working frame file; false, the author told, when it is refused.
+    bool initializeForFrameAddition();
     void createRecordBar();
     void initSound();
     // During a sound transfer, a make or an open: the project's commands off,

@@ -305,10 +305,20 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
         m_frameLoader->fillFrameColor(pixel);
 }
 
-bool Velmora::refuseIrregularWorkingFile(const std::string& path) {
-    if (!regularfile::existsButNotRegular(path))
+bool Velmora::refuseWorkingFile(const std::string& path) {
+    QString why;
+    if (regularfile::existsButNotRegular(path)) {
+        why = "The working frame file is not a regular file:\n";
+    } else if (!m_madeWorkingFile.holds(path)) {
+        // Another running copy's project (an output file of this folder it
+        // opened) is not started afresh under it.
+        WorkingFileLock probe;
+        if (probe.take(path) == WorkingFileLock::Take::HELD)
+            why = "The working frame file is in use by another running copy of velmora:\n";
+    }
+    if (why.isEmpty())
         return false;
-    VL_ErrMessage("The working frame file is not a regular file:\n" + QString::fromLocal8Bit(path.c_str()));
+    VL_ErrMessage(why + QString::fromLocal8Bit(path.c_str()));
     showReady();
     return true;
 }
@@ -366,7 +376,7 @@ void Velmora::createRecordBar() {
 void Velmora::slotRecordStartRecord() {
     if (m_bRecording || m_longWork.locked())
         return;
-    if (refuseIrregularWorkingFile(datfile::untitledPath(m_homeDir)))
+    if (refuseWorkingFile(datfile::untitledPath(m_homeDir)))
         return;
     const int64_t free = m_pMachineProfile->getFreeDiskSpace(m_homeDir.c_str());
     if (free <= 24) {
@@ -507,24 +517,26 @@ int Velmora::slotBackToNormal() {
 
 // ---- Frame table -------------------------------------------------------------------
 
-void Velmora::initializeForFrameAddition() {
+bool Velmora::initializeForFrameAddition() {
     NVCapInit init{SRect{0, 0, m_screenWidth - 1, m_screenHeight - 1}, 0, 0};
     if (NV_CapInit(&init) == NVCAP_OK && m_screenWidth > 0) {
         m_screenBytesPerPixel = init.bytesPerLine / m_screenWidth;
         m_screenRowBytes = m_screenBytesPerPixel * m_screenWidth;
     }
     NV_CleanUpCapture();
-    if (refuseIrregularWorkingFile(datfile::untitledPath(m_homeDir)))
-        return;
+    if (refuseWorkingFile(datfile::untitledPath(m_homeDir)))
+        return false;
     m_vlmFileName = datfile::untitledPath(m_homeDir);
     setBuilderCaption();
+    // A writer that does not start fails the append that follows, which says so.
     if (m_pBufferManager->startBufferManager(m_vlmFileName.c_str(), DAT_FILE_SIZE_LIMIT,
                                              SRect{0, 0, m_screenWidth, m_screenHeight}) != 0)
-        return;
+        return true;
     m_madeWorkingFile.take(m_vlmFileName);
     m_openedOutput.reset();
     m_bFramesReady = true;
     initEditingFrames();
+    return true;
 }
 
 void Velmora::slotEditAppendFrames() {
@@ -538,7 +550,13 @@ void Velmora::slotEditAppendFrames() {
         slotEnableMenu();
         m_project.m_vEditInfo.clear();
         m_project.m_vPlayBackFrameInfo.clear();
-        initializeForFrameAddition();
+        if (!initializeForFrameAddition()) {
+            // The project stays empty.
+            disableObjects();
+            slotDisableMenu();
+            slotDisableTools();
+            return;
+        }
         qCDebug(lcProject, "initialized for Frame Addition");
     }
     if (!m_frameTable->appendFrame()) {
