@@ -7,11 +7,11 @@
 #include "store/ScratchFile.h"
 #include "support/OutOfMemoryTests.h"
 #include "support/ProcessFigures.h"
+#include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <dirent.h>
 #include <functional>
 #include <new>
@@ -41,15 +41,8 @@ struct Project : maketest::Project {
 // may still be listed for a moment while the kernel releases it (seen under
 // load). One that never ends stays listed, and is counted after two seconds.
 int threadCount() {
-    int n = threadsListed();
-    for (int polls = 0; n > 1 && polls < 200; ++polls) {
-        struct timespec ts {
-            0, 10 * 1000 * 1000
-        };
-        nanosleep(&ts, nullptr);
-        n = threadsListed();
-    }
-    return n;
+    waitUntil([] { return threadsListed() <= 1; }, 2000, 10);
+    return threadsListed();
 }
 
 // What a child that made the file said, and how it ended.
