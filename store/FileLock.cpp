@@ -1,0 +1,45 @@
+#include "store/FileLock.h"
+
+#include "store/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+
+namespace filelock {
+
+int openForLock(const std::string& path, int extraFlags, mode_t mode) {
+    const int fd = regularfile::open(path, O_RDWR | extraFlags, mode);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM && errno != ETXTBSY))
+        return fd;
+    return regularfile::open(path, O_RDONLY | (extraFlags & ~(O_CREAT | O_EXCL | O_TRUNC)), mode);
+}
+
+bool noLocks(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP;
+}
+
+namespace {
+
+Result lock(int fd, int operation) {
+    int rc;
+    while ((rc = ::flock(fd, operation)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0)
+        return Result::Taken;
+    if (errno == EWOULDBLOCK)
+        return Result::HeldElsewhere;
+    return noLocks(errno) ? Result::NoLocks : Result::Failed;
+}
+
+} // namespace
+
+Result tryExclusive(int fd) {
+    return lock(fd, LOCK_EX | LOCK_NB);
+}
+
+Result exclusive(int fd) {
+    return lock(fd, LOCK_EX);
+}
+
+} // namespace filelock
