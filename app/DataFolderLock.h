@@ -1,5 +1,7 @@
 // One running copy of the program per data folder: a lock file in the folder,
-// held with flock for the whole run. The kernel drops the lock when the
+// and the folder itself, held with flock for the whole run. A lock file that
+// cannot be used (a link, a FIFO, a device, none in a read-only folder) lets
+// the run go on, saying so on standard error. The kernel drops the lock when the
 // process ends, however it ends, so a killed copy leaves no stale lock.
 #pragma once
 
@@ -25,6 +27,9 @@ class DataFolderLock {
     static std::string pathIn(const std::string& folder);
 
   private:
+    bool lockFolder(const std::string& folder);
+
     int m_fd = -1;
+    int m_folderFd = -1;
     State m_state = State::Unavailable;
 };

@@ -339,9 +339,11 @@ void OutputFileImporter::importAll() {
     m_r.workingPath = datfile::workingPathFor(m_vlmPath);
     ScratchFile::removeStaleBeside(m_r.workingPath);
     // Another running copy's working file is neither replaced nor taken
-    // over; ours is held until the new one takes its place.
+    // over, nor one that cannot be told from it (its lock fails); ours is
+    // held until the new one takes its place.
     WorkingFileLock old;
-    if (old.take(m_r.workingPath) == WorkingFileLock::Take::HELD) {
+    const WorkingFileLock::Take took = old.take(m_r.workingPath);
+    if (took == WorkingFileLock::Take::HELD || took == WorkingFileLock::Take::FAILED) {
         fail(IMPORT_OPEN, "import: " + old.error(), old.error());
         return;
     }

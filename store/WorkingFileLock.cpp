@@ -1,9 +1,10 @@
 #include "store/WorkingFileLock.h"
 
+#include "store/Diagnostics.h"
+#include "store/FileLock.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,38 +22,33 @@ struct WorkingFileLock::Hold {
 WorkingFileLock::Take WorkingFileLock::take(const std::string& path) {
     release();
     m_error.clear();
-    int fd;
-    do
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
+    const int fd = filelock::openForLock(path);
     if (fd < 0) {
         if (errno == ENOENT)
             return Take::TAKEN;
-        m_error = "cannot open " + path + ": " + std::strerror(errno);
+        m_error = errno == EINVAL ? path + " is not a regular file"
+                                  : "cannot open " + path + ": " + std::strerror(errno);
         return Take::FAILED;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    switch (filelock::tryExclusive(fd)) {
+    case filelock::Result::Taken:
+        adopt(fd, path);
+        return Take::TAKEN;
+    case filelock::Result::HeldElsewhere:
         ::close(fd);
-        m_error = path + " is not a regular file";
-        return Take::FAILED;
+        m_error = path + " is in use by another running copy of velmora";
+        return Take::HELD;
+    case filelock::Result::NoLocks:
+        m_error = "the file system of " + path + " gives no locks: another running copy is not kept from it";
+        diag::print("velmora: %s\n", m_error.c_str());
+        adopt(fd, path);
+        return Take::UNLOCKED;
+    case filelock::Result::Failed:
+        break;
     }
-    int locked;
-    do
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) {
-            m_error = path + " is in use by another running copy of velmora";
-            return Take::HELD;
-        }
-        m_error = "cannot lock " + path + ": " + std::strerror(err);
-        return Take::FAILED;
-    }
-    adopt(fd, path);
-    return Take::TAKEN;
+    m_error = "cannot lock " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    return Take::FAILED;
 }
 
 void WorkingFileLock::adopt(int descriptor, const std::string& path) {

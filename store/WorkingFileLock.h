@@ -13,15 +13,19 @@
 class WorkingFileLock {
   public:
     enum class Take {
-        TAKEN,  // held now (or the file is not there: nothing to hold)
-        HELD,   // another running copy holds it
-        FAILED, // it could not be opened or is no regular file
+        TAKEN,    // held now (or the file is not there: nothing to hold)
+        HELD,     // another running copy holds it
+        FAILED,   // it could not be opened or locked, or is no regular file
+        UNLOCKED, // its file system gives no locks: kept as that file, unlocked
     };
 
     WorkingFileLock() = default;
 
-    // Locks the file at `path` when it exists; error() says why when it is
-    // held elsewhere or cannot be opened.
+    // Locks the file at `path` when it exists, through a descriptor open for
+    // writing where the file allows it; error() says why when it is held
+    // elsewhere, cannot be opened or locked, or cannot be locked at all (a
+    // file system without locks: one line on standard error says so, and the
+    // file is kept as held by this run, so UNLOCKED goes on as TAKEN does).
     Take take(const std::string& path);
     // Holds `descriptor` (already locked, e.g. a scratch's) as the lock of
     // the file at `path`; the hold owns the descriptor.
