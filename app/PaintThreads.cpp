@@ -21,10 +21,10 @@ struct Gate {
 
 } // namespace
 
-bool start(std::chrono::milliseconds wait) {
+int startSome(std::chrono::milliseconds wait) {
     QThreadPool* pool = QThreadPool::globalInstance();
     if (!pool)
-        return false;
+        return 0;
     pool->setExpiryTimeout(-1);
     const int threads = pool->maxThreadCount();
     auto gate = std::make_shared<Gate>();
@@ -37,10 +37,16 @@ bool start(std::chrono::milliseconds wait) {
             gate->changed.wait(lock, [&] { return gate->open; });
         });
     std::unique_lock<std::mutex> lock(gate->mutex);
-    const bool all = gate->changed.wait_for(lock, wait, [&] { return gate->running >= threads; });
+    gate->changed.wait_for(lock, wait, [&] { return gate->running >= threads; });
+    const int running = gate->running;
     gate->open = true;
     gate->changed.notify_all();
-    return all;
+    return running;
+}
+
+bool start(std::chrono::milliseconds wait) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    return pool && startSome(wait) >= pool->maxThreadCount();
 }
 
 bool endWithin(std::chrono::milliseconds wait) {

@@ -12,10 +12,16 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <new>
+#include <pthread.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -37,30 +43,156 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& ms
 // waits for them for ever when they cannot start.
 constexpr int kToolkitThreads = 2;
 
-// Why the threads the program needs cannot all run now; empty when they can.
-// The paint threads are started and kept; the toolkit's are tried and ended.
-std::string threadsMissing() {
-    if (!paintthreads::start())
-        return "no thread could be started to paint the window";
-    std::vector<std::thread> spare;
-    std::string cause;
-    for (int i = 0; i < kToolkitThreads && cause.empty(); ++i) {
-        try {
-            spare.emplace_back([] {});
-        } catch (const std::system_error& e) {
-            cause = std::string("no thread could be started for the window system: ") + e.what();
-        }
-    }
-    for (auto& t : spare)
-        t.join();
-    return cause;
-}
-
 // Ends the program at once: a pool thread that never started would hold the
 // toolkit's end for ever.
 [[noreturn]] void endNow(int status) {
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+[[noreturn]] void endForMemory() {
+    diag::print("velmora cannot start: not enough memory\n");
+    endNow(1);
+}
+
+// Whether a thread's stack no longer fits in the address space: a thread
+// start refused under an address-space limit fails as if threads ran out.
+bool noRoomForAStack() {
+    size_t size = size_t(8) << 20;
+    pthread_attr_t attr;
+    if (pthread_getattr_default_np(&attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        pthread_attr_destroy(&attr);
+    }
+    void* stack = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        return errno == ENOMEM;
+    munmap(stack, size);
+    return false;
+}
+
+// Why a thread the program needs cannot start: memory, or threads themselves.
+std::string threadCause(const std::string& purpose) {
+    if (noRoomForAStack())
+        return "not enough memory to start a thread " + purpose;
+    return "no thread could be started " + purpose;
+}
+
+// Threads that wait until released, holding room for the toolkit's own
+// while the paint pool takes what is left.
+class HeldThreads {
+  public:
+    explicit HeldThreads(int count) {
+        try {
+            m_threads.reserve(size_t(count));
+            for (int i = 0; i < count; ++i)
+                m_threads.emplace_back([this] {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_released.wait(lock, [this] { return m_free; });
+                });
+        } catch (const std::exception&) {
+            // No thread, or no memory for one: the threads that started are held.
+        }
+        m_all = int(m_threads.size()) == count;
+    }
+    ~HeldThreads() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_free = true;
+        }
+        m_released.notify_all();
+        for (auto& t : m_threads)
+            t.join();
+    }
+    HeldThreads(const HeldThreads&) = delete;
+    HeldThreads& operator=(const HeldThreads&) = delete;
+
+    bool all() const { return m_all; }
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_free = false;
+    bool m_all = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Why the threads the program cannot do without cannot run; empty when they
+// can. The paint threads that start are kept, however many of the pool; the
+// toolkit's are held while they start, then ended.
+std::string threadsMissing() {
+    HeldThreads toolkit(kToolkitThreads);
+    if (!toolkit.all())
+        return threadCause("for the window system");
+    int painting = 0;
+    try {
+        painting = paintthreads::startSome();
+    } catch (const std::bad_alloc&) {
+        return "not enough memory";
+    }
+    return painting > 0 ? std::string() : threadCause("to paint the window");
+}
+
+void setUpToolkit() {
+    // After the toolkit has connected: its platform plugin installs a pair of
+    // its own, whose I/O-error handler ends the process.
+    xerrors::installHandlers();
+    QApplication::setFont(QFont("helvetica", 12, QFont::Normal, false));
+    if (QStyle* style = QStyleFactory::create("Windows"))
+        QApplication::setStyle(style);
+}
+
+// The data folder, made at the first start.
+std::string makeDataFolder() {
+    auto home = Velmora::homeDirectory();
+    if (!home)
+        Velmora::exitForMissingHome();
+    std::string folder = datfile::dataDirectory(*home);
+    if (mkdir(folder.c_str(), 0766) == 0)
+        diag::print("\nVelmora running for first time ...\n");
+    return folder;
+}
+
+// A second copy for the folder says so, in a box when the toolkit's threads run.
+[[noreturn]] void refuseSecondCopy(const std::string& dataFolder, bool toolkitRuns) {
+    const QString text = QStringLiteral("velmora is already running for this user (data folder %1).")
+                             .arg(QString::fromLocal8Bit(dataFolder.c_str()));
+    diag::print("%s\n", text.toLocal8Bit().constData());
+    if (toolkitRuns) {
+        QMessageBox box(QMessageBox::Critical, "Velmora 1.0", text, QMessageBox::Ok);
+        box.exec();
+    }
+    endNow(1);
+}
+
+[[noreturn]] void refuseWithout(const std::string& missing) {
+    diag::print("velmora cannot start: %s\n", missing.c_str());
+    endNow(1);
+}
+
+// The splash and the main window, which opens the file named on the command
+// line; memory that runs out while they are built ends the start with a line.
+void showWindows(QApplication& app, int argc, char** argv) {
+    try {
+        auto* logo = new StartupLogo(nullptr, nullptr);
+        logo->show();
+        auto* window = new Velmora();
+        window->setObjectName("velmora");
+        QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+        window->show();
+        if (argc > 1)
+            window->openFromArgv(argv[1]);
+    } catch (const std::bad_alloc&) {
+        endForMemory();
+    }
+}
+
+// The run's end: without the toolkit's wait for a pool thread that never started.
+int endAfterRun(int status) {
+    if (!paintthreads::endWithin(std::chrono::milliseconds(2000)))
+        endNow(status);
+    return status;
 }
 
 } // namespace
@@ -74,62 +206,23 @@ int main(int argc, char** argv) {
 
     crash::installHandler();
     qInstallMessageHandler(toolkitMessage);
-
     // The in-place editors are native windows, so that X clips the holder's
     // drawing at them; their siblings stay as they are.
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
-    // After the toolkit has connected: its platform plugin installs a pair of
-    // its own, whose I/O-error handler ends the process.
-    xerrors::installHandlers();
-    QApplication::setFont(QFont("helvetica", 12, QFont::Normal, false));
-    if (QStyle* style = QStyleFactory::create("Windows"))
-        QApplication::setStyle(style);
+    setUpToolkit();
 
-    auto home = Velmora::homeDirectory();
-    if (!home)
-        Velmora::exitForMissingHome();
-    const std::string dataFolder = datfile::dataDirectory(*home);
-    if (mkdir(dataFolder.c_str(), 0766) == 0)
-        diag::print("\nVelmora running for first time ...\n");
+    const std::string dataFolder = makeDataFolder();
     // Held for the whole run; a folder that cannot be locked is used as before.
     DataFolderLock lock(dataFolder);
-
     // Every thread the program needs is started here, before the first window
-    // shows and before the command-line open takes memory; the paint threads
-    // are kept for the program's life.
+    // shows and before the command-line open takes memory.
     const std::string missing = threadsMissing();
-    if (lock.state() == DataFolderLock::State::HeldElsewhere) {
-        const QString text = QStringLiteral("velmora is already running for this user (data folder %1).")
-                                 .arg(QString::fromLocal8Bit(dataFolder.c_str()));
-        diag::print("%s\n", text.toLocal8Bit().constData());
-        // Its box needs the toolkit's threads; without them the line above says it.
-        if (missing.empty()) {
-            QMessageBox box(QMessageBox::Critical, "Velmora 1.0", text, QMessageBox::Ok);
-            box.exec();
-        }
-        endNow(1);
-    }
-    if (!missing.empty()) {
-        diag::print("velmora cannot start: %s.\n", missing.c_str());
-        endNow(1);
-    }
+    if (lock.state() == DataFolderLock::State::HeldElsewhere)
+        refuseSecondCopy(dataFolder, missing.empty());
+    if (!missing.empty())
+        refuseWithout(missing);
 
-    auto* logo = new StartupLogo(nullptr, nullptr);
-    logo->show();
-
-    auto* window = new Velmora();
-    window->setObjectName("velmora");
-    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
-    window->show();
-    if (argc > 1)
-        window->openFromArgv(argv[1]);
-
-    const int status = app.exec();
-    // A pool thread that could not be started would hold the toolkit's end for ever.
-    if (!paintthreads::endWithin(std::chrono::milliseconds(2000))) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    showWindows(app, argc, argv);
+    return endAfterRun(app.exec());
 }

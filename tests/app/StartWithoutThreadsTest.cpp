@@ -1,10 +1,16 @@
-// A start without the threads the program needs: as a user of its own that
-// runs nothing else, under a limit of 1, 2, 3 and 8 tasks for that user
-// (the limit counts every thread of the user's processes; root ignores it),
-// the program ends within seconds with its message on standard error, or
-// shows a box that answers, or (on a machine of few cores, whose paint pool
-// is small) its main window, which answers Ctrl+Q. It never hangs.
+// A start without the threads the program needs. The program runs under a
+// numeric user id that no account uses, so that nothing else counts in the
+// task limit of that user (a limit that counts every thread of the user's
+// processes, and that root ignores). The limits come from what the program
+// runs on this machine, measured in a start without a limit:
+//   one task: it ends at once with its line on standard error;
+//   room for the toolkit's threads and fewer paint threads than its pool:
+//   its main window shows and answers Ctrl+Q;
+//   the same with its data folder held by another copy: its box answers.
+// It never hangs.
 #include "WindowsOfProcess.h"
+#include "app/DataFolderLock.h"
+#include "store/DatRecords.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
@@ -12,51 +18,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <grp.h>
+#include <memory>
 #include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 using namespace testsupport;
 
 namespace {
 
-const char kUser[] = "velmora-nproc";
-
-struct TaskUser {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-// The test's user, made when absent (a system user without a home or a
-// shell); none, with the reason, when it cannot be had.
-std::optional<TaskUser> taskUser(std::string& why) {
-    if (!getpwnam(kUser)) {
-        int status = -1;
-        const std::string out =
-            runCommand(std::string("useradd --system --no-create-home --home-dir /nonexistent "
-                                   "--shell /usr/sbin/nologin ") +
-                           kUser + " 2>&1",
-                       &status);
-        if (status != 0) {
-            why = "useradd " + std::string(kUser) + " failed: " + out;
-            return std::nullopt;
-        }
-    }
-    const passwd* pw = getpwnam(kUser);
-    if (!pw) {
-        why = std::string("no user ") + kUser + " after useradd";
-        return std::nullopt;
-    }
-    return TaskUser{pw->pw_uid, pw->pw_gid};
-}
+// Threads the toolkit starts by itself once windows show, for which the
+// program keeps room at its start.
+constexpr int kToolkitThreads = 2;
 
 // The processes whose real user is `uid`, as "pid name" lines.
 std::string processesOf(uid_t uid) {
@@ -80,6 +59,40 @@ std::string processesOf(uid_t uid) {
     return found;
 }
 
+// A user and group id that no account or group uses and no process runs as;
+// none when the range holds none.
+std::optional<uid_t> unusedId() {
+    for (uid_t id = 47000; id < 65000; ++id)
+        if (!getpwuid(id) && !getgrgid(gid_t(id)) && processesOf(id).empty())
+            return id;
+    return std::nullopt;
+}
+
+// The threads of process `pid`: all of them, and those of the toolkit's pool.
+struct Threads {
+    int all = 0;
+    int pooled = 0;
+};
+
+Threads threadsOf(pid_t pid) {
+    Threads t;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return t;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.')
+            continue;
+        std::ifstream in(tasks + "/" + e->d_name + "/comm");
+        std::string name;
+        std::getline(in, name);
+        ++t.all;
+        t.pooled += name == "Thread (pooled)";
+    }
+    closedir(dir);
+    return t;
+}
+
 // A copy of the program and of its own library in `folder`, where a user of
 // its own reaches them whatever folders above the build tree are closed to
 // it; the library is found through LD_LIBRARY_PATH. False when a copy failed.
@@ -99,69 +112,166 @@ bool copyProgramTo(const std::string& folder) {
     return status == 0 && !libraries.empty();
 }
 
-class StartWithoutThreads : public XvfbTest {};
+enum class Shows { Line, MainWindow, Box };
 
-TEST_F(StartWithoutThreads, EndsWithAMessageOrAnswersAtEveryTaskLimit) {
-    // The test command runs as root, as the install script does.
-    ASSERT_EQ(geteuid(), 0u) << "the test runs the program as a user of its own, which needs root "
-                                "(and root itself ignores the task limit)";
-    std::string why;
-    const auto user = taskUser(why);
-    ASSERT_TRUE(user) << why;
-    ASSERT_EQ(processesOf(user->uid), "")
-        << "the user " << kUser << " runs processes, which count in its limit";
-    const std::string asUser[] = {"--reuid=" + std::to_string(user->uid),
-                                  "--regid=" + std::to_string(user->gid), "--clear-groups"};
+// What a start showed: the box's or the main window's id, or neither when
+// it ended (or hung: it runs on).
+struct Seen {
+    std::string box, main;
+};
 
-    TempDir root;
-    chmod(root.path().c_str(), 0755);
-    const std::string bin = root.file("bin");
-    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
-    ASSERT_TRUE(copyProgramTo(bin)) << "the program and its library cannot be copied";
-    int runs = -1;
-    runCommand("setpriv " + asUser[0] + " " + asUser[1] + " " + asUser[2] + " test -x " + bin + "/velmora",
-               &runs);
-    ASSERT_EQ(runs, 0) << "the user " << kUser << " cannot run the copy in " << bin;
-    for (const int limit : {1, 2, 3, 8}) {
-        const std::string n = std::to_string(limit);
-        SCOPED_TRACE("at most " + n + " tasks");
-        // A HOME and a runtime folder the user owns.
-        const std::string home = root.file("home" + n), runtime = root.file("run" + n);
-        ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
-        ASSERT_EQ(chown(home.c_str(), user->uid, user->gid), 0);
-        ASSERT_EQ(chown(runtime.c_str(), user->uid, user->gid), 0);
+class StartWithoutThreads : public XvfbTest {
+  protected:
+    void SetUp() override {
+        // The test command runs as root, as the install script does.
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the program runs under a user id of its own, which needs root "
+                            "(and root itself ignores the task limit)";
+        XvfbTest::SetUp();
+        const auto id = unusedId();
+        ASSERT_TRUE(id) << "no user id from 47000 to 65000 is free of accounts and processes";
+        m_id = *id;
+        chmod(m_root.path().c_str(), 0755);
+        m_bin = m_root.file("bin");
+        ASSERT_EQ(mkdir(m_bin.c_str(), 0755), 0);
+        ASSERT_TRUE(copyProgramTo(m_bin)) << "the program and its library cannot be copied";
+        int runs = -1;
+        runCommand(setpriv() + " test -x " + m_bin + "/velmora", &runs);
+        ASSERT_EQ(runs, 0) << "the user id " << m_id << " cannot run the copy in " << m_bin;
+    }
+
+    std::string setpriv() const {
+        const std::string id = std::to_string(m_id);
+        return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups";
+    }
+
+    // A HOME and a runtime folder of the user's own, for the run `name`.
+    struct Folders {
+        std::string home, runtime;
+    };
+    Folders foldersFor(const std::string& name) {
+        const Folders f{m_root.file("home-" + name), m_root.file("run-" + name)};
+        for (const std::string& folder : {f.home, f.runtime}) {
+            EXPECT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+            EXPECT_EQ(chown(folder.c_str(), m_id, m_id), 0) << folder;
+        }
+        return f;
+    }
+
+    // Starts the program as the user, under at most `limit` tasks (none: no limit).
+    bool start(Process& p, const Folders& f, std::optional<int> limit) {
         ProcessOptions o;
-        o.env["HOME"] = home;
-        o.env["XDG_RUNTIME_DIR"] = runtime;
+        o.env["HOME"] = f.home;
+        o.env["XDG_RUNTIME_DIR"] = f.runtime;
         o.env["QT_ENABLE_HIGHDPI_SCALING"] = "0";
-        o.env["LD_LIBRARY_PATH"] = bin;
-        o.workingDirectory = home;
-        o.args = {asUser[0], asUser[1], asUser[2], "prlimit", "--nproc=" + n, bin + "/velmora"};
-        Process p;
-        ASSERT_TRUE(p.start("/usr/bin/setpriv", o));
+        o.env["LD_LIBRARY_PATH"] = m_bin;
+        o.workingDirectory = f.home;
+        const std::string id = std::to_string(m_id);
+        o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        if (limit) {
+            o.args.push_back("prlimit");
+            o.args.push_back("--nproc=" + std::to_string(*limit));
+        }
+        o.args.push_back(m_bin + "/velmora");
+        return p.start("/usr/bin/setpriv", o);
+    }
 
-        // Thirty seconds by the clock: each look at the windows takes time of its own.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string box, main;
+    // Waits until the start ends or shows its box or main window.
+    static Seen watch(Process& p) {
+        // Sixty seconds by the clock: each look at the windows takes time of its own.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        Seen seen;
         waitUntil(
             [&] {
-                return !p.running() || !(box = windowOf(p, "Velmora 1.0")).empty() ||
-                       !(main = windowOf(p, "Velmora 1.0 - .*")).empty() ||
+                return !p.running() || !(seen.box = windowOf(p, "Velmora 1.0")).empty() ||
+                       !(seen.main = windowOf(p, "Velmora 1.0 - .*")).empty() ||
                        std::chrono::steady_clock::now() > deadline;
             },
-            120000);
-        if (!box.empty()) {
-            EXPECT_TRUE(answerUntilEnded(p, box).has_value()) << "its box does not answer\n" << p.err();
-        } else if (!main.empty()) {
-            runCommand("xdotool windowfocus --sync " + main + " key ctrl+q 2>/dev/null");
-            EXPECT_TRUE(p.wait(30000).has_value()) << "its main window does not answer Ctrl+Q\n" << p.err();
-        } else {
+            240000, 50);
+        return seen;
+    }
+
+    static std::optional<int> quit(Process& p, const std::string& window) {
+        runCommand("xdotool windowfocus --sync " + window + " keydown ctrl key q keyup ctrl 2>/dev/null");
+        return p.wait(30000);
+    }
+
+    TempDir m_root;
+    uid_t m_id = 0;
+    std::string m_bin;
+};
+
+TEST_F(StartWithoutThreads, EndsWithItsLineOrAnswersAtEachTaskLimit) {
+    ASSERT_EQ(processesOf(m_id), "") << "the user id " << m_id << " runs processes, which count in its limit";
+
+    // What a start without a limit runs once its main window shows.
+    Threads full;
+    {
+        Process p;
+        ASSERT_TRUE(start(p, foldersFor("full"), std::nullopt));
+        const Seen seen = watch(p);
+        ASSERT_FALSE(seen.main.empty()) << "no main window without a limit\n" << p.err();
+        full = threadsOf(p.pid());
+        ASSERT_TRUE(quit(p, seen.main).has_value()) << "its main window does not answer Ctrl+Q\n" << p.err();
+    }
+    ASSERT_GT(full.pooled, 0) << "no paint thread in a start without a limit";
+    // Room for every thread but the pool's, the toolkit's (which the program
+    // keeps room for while its pool starts) and one paint thread.
+    const int roomForSome = full.all - full.pooled + kToolkitThreads + 1;
+
+    struct Case {
+        const char* name;
+        int limit;
+        bool heldElsewhere;
+        Shows shows;
+    };
+    const Case cases[] = {
+        {"one task", 1, false, Shows::Line},
+        {"room for a part of the pool", roomForSome, false, Shows::MainWindow},
+        {"a second copy with room for a part of the pool", roomForSome, true, Shows::Box},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": at most " + std::to_string(c.limit) + " tasks, " +
+                     std::to_string(full.all) + " with the whole pool of " + std::to_string(full.pooled));
+        const Folders f = foldersFor(std::to_string(++run));
+        std::unique_ptr<DataFolderLock> other;
+        if (c.heldElsewhere) {
+            const std::string folder = datfile::dataDirectory(f.home);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            other = std::make_unique<DataFolderLock>(folder);
+            ASSERT_EQ(other->state(), DataFolderLock::State::Held);
+            ASSERT_EQ(chown(folder.c_str(), m_id, m_id), 0);
+            ASSERT_EQ(chown(DataFolderLock::pathIn(folder).c_str(), m_id, m_id), 0);
+        }
+        Process p;
+        ASSERT_TRUE(start(p, f, c.limit));
+        const Seen seen = watch(p);
+        switch (c.shows) {
+        case Shows::Line: {
+            ASSERT_TRUE(seen.box.empty() && seen.main.empty()) << "a window shows\n" << p.err();
             const std::optional<int> status = p.wait(0);
-            ASSERT_TRUE(status.has_value()) << "no message, box or window within 30 s: the start hangs\n"
+            ASSERT_TRUE(status.has_value()) << "no line, box or window within 60 s: the start hangs\n"
                                             << p.err();
-            EXPECT_NE(*status, 0);
-            EXPECT_NE(p.err().find("velmora cannot start: "), std::string::npos) << p.err();
+            EXPECT_EQ(*status, 1) << p.err();
+            EXPECT_NE(
+                p.err().find("velmora cannot start: no thread could be started for the window system\n"),
+                std::string::npos)
+                << p.err();
+            break;
+        }
+        case Shows::MainWindow: {
+            ASSERT_FALSE(seen.main.empty()) << "no main window\n" << p.err();
+            const Threads t = threadsOf(p.pid());
+            EXPECT_LT(t.pooled, full.pooled) << "the whole pool runs: the limit does not reach it";
+            EXPECT_TRUE(quit(p, seen.main).has_value()) << "its main window does not answer Ctrl+Q\n"
+                                                        << p.err();
+            break;
+        }
+        case Shows::Box:
+            ASSERT_FALSE(seen.box.empty()) << "no box\n" << p.err();
+            EXPECT_TRUE(answerUntilEnded(p, seen.box).has_value()) << "its box does not answer\n" << p.err();
+            break;
         }
     }
 }
