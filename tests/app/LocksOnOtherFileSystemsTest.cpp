@@ -59,7 +59,8 @@ class LocksOnOtherFileSystems : public AuthorSession {
     }
     static std::string shown(Process& p, const std::string& title) {
         std::string id;
-        waitUntil([&] { return !p.running() || !(id = windowOf(p, title)).empty(); }, 20000);
+        // Each look runs xdotool: a longer step keeps the bound near its time.
+        waitUntil([&] { return !p.running() || !(id = windowOf(p, title)).empty(); }, 20000, 250);
         return id;
     }
 };

@@ -170,7 +170,9 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnSayingSo) {
         Process p;
         ASSERT_TRUE(p.start(program, o));
         std::string main;
-        waitUntil([&] { return !p.running() || !(main = windowOf(p, "Velmora 1.0 - .*")).empty(); }, 30000);
+        // Each look runs xdotool: a longer step keeps the bound near its time.
+        waitUntil([&] { return !p.running() || !(main = windowOf(p, "Velmora 1.0 - .*")).empty(); }, 30000,
+                  250);
         ASSERT_FALSE(main.empty()) << "the start waits on the lock file or ends\n" << p.err();
         EXPECT_NE(p.err().find("velmora: the data folder's lock cannot be used (" + lockFile + c.why +
                                "): a second copy of velmora for this folder will not be stopped.\n"),
