@@ -5,10 +5,22 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace filelock {
 
 int openForLock(const std::string& path, int extraFlags, mode_t mode) {
+    // Opening a device for writing may act on it, so anything but a regular
+    // file is refused before an open; the open checks again. A link under
+    // O_NOFOLLOW is left to the open's ELOOP.
+    const bool follow = (extraFlags & O_NOFOLLOW) == 0;
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    extraFlags |= O_NOCTTY;
     const int fd = regularfile::open(path, O_RDWR | extraFlags, mode);
     if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM && errno != ETXTBSY))
         return fd;

@@ -12,8 +12,10 @@ namespace filelock {
 // Opens the regular file at `path` to be locked: for reading and writing,
 // else (no write permission, a read-only file system) for reading only.
 // `extraFlags` may add O_CREAT, O_NOFOLLOW ...; O_CREAT is dropped for the
-// read-only try. Never waits on a FIFO or device: anything but a regular
-// file gives -1 with errno EINVAL. -1 with errno set on failure.
+// read-only try. A FIFO, device or folder found there is not opened (no
+// wait, nothing done to a device), and one put there meanwhile is refused
+// without waiting: anything but a regular file gives -1 with errno EINVAL.
+// -1 with errno set on failure.
 int openForLock(const std::string& path, int extraFlags = 0, mode_t mode = 0644);
 
 enum class Result {

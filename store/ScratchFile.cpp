@@ -1,6 +1,7 @@
 #include "store/ScratchFile.h"
 
 #include "store/DatRecords.h"
+#include "store/FileLock.h"
 #include "store/RecordIO.h"
 #include "store/RegularFile.h"
 
@@ -57,7 +58,8 @@ bool beginsAsOurs(int fd, const std::string& name) {
 
 // Removes `path` when it is a stale scratch of ours; true when it did.
 bool removeIfStale(const std::string& path, const std::string& name) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Open for writing where allowed: NFS gives no exclusive lock otherwise.
+    const int fd = filelock::openForLock(path, O_NOFOLLOW);
     if (fd < 0)
         return false;
     struct stat held {
@@ -65,7 +67,7 @@ bool removeIfStale(const std::string& path, const std::string& name) {
     // The lock is had only when no run holds the file; it is kept until the
     // name is gone, and the name must still be this file.
     const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-                       ::flock(fd, LOCK_EX | LOCK_NB) == 0 && beginsAsOurs(fd, name) &&
+                       filelock::tryExclusive(fd) == filelock::Result::Taken && beginsAsOurs(fd, name) &&
                        ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
                        named.st_ino == held.st_ino;
     const bool removed = stale && ::unlink(path.c_str()) == 0;

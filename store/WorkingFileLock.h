@@ -24,11 +24,13 @@ class WorkingFileLock {
     // Locks the file at `path` when it exists, through a descriptor open for
     // writing where the file allows it; error() says why when it is held
     // elsewhere, cannot be opened or locked, or cannot be locked at all (a
-    // file system without locks: one line on standard error says so, and the
-    // file is kept as held by this run, so UNLOCKED goes on as TAKEN does).
+    // file system without locks: one line on standard error says so, once a
+    // run for each path, and the file is kept as held by this run, so
+    // UNLOCKED goes on as TAKEN does).
     Take take(const std::string& path);
     // Holds `descriptor` (already locked, e.g. a scratch's) as the lock of
-    // the file at `path`; the hold owns the descriptor.
+    // the file at `path`; the hold owns the descriptor. Where the file system
+    // gives no locks, standard error says so as take() does.
     void adopt(int descriptor, const std::string& path);
     void release();
 
@@ -38,6 +40,8 @@ class WorkingFileLock {
     const std::string& error() const { return m_error; }
 
   private:
+    void hold(int descriptor, const std::string& path);
+
     struct Hold;
     std::shared_ptr<Hold> m_hold;
     std::string m_error;

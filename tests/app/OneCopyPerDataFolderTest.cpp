@@ -4,16 +4,20 @@
 // box, and ends with a non-zero status once the box is answered. A's frames
 // stay in its working frame file and A's make writes them all. (The crash
 // box, a start of the program while the crashing copy still holds the lock,
-// is StartupErrors.CrashShowsTheBoxAndEndsWithStatusOne.)
+// is StartupErrors.CrashShowsTheBoxAndEndsWithStatusOne.) A lock file that
+// cannot be used lets the start go on at once, saying so.
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
 #include "WindowsOfProcess.h"
 
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace testsupport;
@@ -45,7 +49,37 @@ std::map<std::string, std::string> filesIn(const std::string& folder) {
     return files;
 }
 
-class OneCopyPerDataFolder : public AuthorSession {};
+class OneCopyPerDataFolder : public AuthorSession {
+  protected:
+    // Runs the program under a user id no account uses (root's test) with
+    // HOME, a runtime folder and a font cache of its own; gives the program
+    // to start.
+    std::string asAnotherUser(ProcessOptions& o) {
+        uid_t id = 47000;
+        while (getpwuid(id))
+            ++id;
+        const std::string runtime = root.file("runtime"), cache = root.file("font-cache");
+        mkdir(runtime.c_str(), 0700);
+        mkdir(cache.c_str(), 0700);
+        for (const std::string& folder : {home(), home() + "/zedaro", runtime, cache})
+            EXPECT_EQ(chown(folder.c_str(), id, id), 0) << folder;
+        EXPECT_EQ(chmod(root.path().c_str(), 0711), 0);
+        o.env["XDG_RUNTIME_DIR"] = runtime;
+        // The test fonts, with a cache that user may write.
+        if (const char* fonts = getenv("FONTCONFIG_FILE")) {
+            std::string config = readFile(fonts);
+            const size_t from = config.find("<cachedir>"), to = config.find("</cachedir>");
+            if (from != std::string::npos && to != std::string::npos)
+                config.replace(from + 10, to - from - 10, cache);
+            writeFile(root.file("fonts.conf"), config);
+            chmod(root.file("fonts.conf").c_str(), 0644);
+            o.env["FONTCONFIG_FILE"] = root.file("fonts.conf");
+        }
+        o.args.insert(o.args.begin(), {"--reuid=" + std::to_string(id), "--regid=" + std::to_string(id),
+                                       "--clear-groups", velmoraBinary()});
+        return "/usr/bin/setpriv";
+    }
+};
 
 TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheFirst) {
     Process a;
@@ -100,3 +134,56 @@ TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheF
 }
 
 } // namespace
+
+// A lock file that cannot be used (a FIFO, one its user cannot write, a
+// link) neither stops nor holds up the start: the main window shows, the
+// lock file stays as it was, and standard error says a second copy will not
+// be stopped.
+TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnSayingSo) {
+    const std::string dataFolder = home() + "/zedaro";
+    const std::string lockFile = dataFolder + "/.velmora.lock";
+    const std::string elsewhere = root.file("elsewhere");
+    mkdir(dataFolder.c_str(), 0755);
+    writeFile(elsewhere, "not a lock");
+    struct Case {
+        const char* name;
+        std::function<int()> make;
+        const char* why;
+        bool readOnly; // run by a user who cannot write the FIFO
+    };
+    const Case cases[] = {
+        {"a FIFO its user cannot write", [&] { return mkfifo(lockFile.c_str(), 0444); },
+         " is not a regular file", true},
+        {"a FIFO", [&] { return mkfifo(lockFile.c_str(), 0644); }, " is not a regular file", false},
+        {"a symbolic link", [&] { return symlink(elsewhere.c_str(), lockFile.c_str()); },
+         " is a symbolic link", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(lockFile.c_str());
+        ASSERT_EQ(c.make(), 0);
+        struct stat before {};
+        ASSERT_EQ(lstat(lockFile.c_str(), &before), 0);
+        ProcessOptions o = options();
+        // Root writes any FIFO: the start runs as a user who cannot.
+        const std::string program = c.readOnly && geteuid() == 0 ? asAnotherUser(o) : velmoraBinary();
+        Process p;
+        ASSERT_TRUE(p.start(program, o));
+        std::string main;
+        // Each look runs xdotool: a longer step keeps the bound near its time.
+        waitUntil([&] { return !p.running() || !(main = windowOf(p, "Velmora 1.0 - .*")).empty(); }, 30000,
+                  250);
+        ASSERT_FALSE(main.empty()) << "the start waits on the lock file or ends\n" << p.err();
+        EXPECT_NE(p.err().find("velmora: the data folder's lock cannot be used (" + lockFile + c.why +
+                               "): a second copy of velmora for this folder will not be stopped.\n"),
+                  std::string::npos)
+            << p.err();
+        struct stat after {};
+        EXPECT_EQ(lstat(lockFile.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the lock file was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(readFile(elsewhere), "not a lock");
+        quit(p, main);
+        EXPECT_FALSE(p.running()) << p.err();
+    }
+}
