@@ -4,6 +4,7 @@
 
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -53,9 +54,12 @@ inline std::string velmoraBinary() {
 #endif
 }
 
-// Polls `condition` every `stepMs` ms until it holds or the timeout passes.
+// Polls `condition` every `stepMs` ms until it holds or `timeoutMs` have
+// passed by the clock: a slow condition (a command run each step) does not
+// stretch the bound.
 template <class F> bool waitUntil(F condition, int timeoutMs, int stepMs = 20) {
-    for (int t = 0; t <= timeoutMs; t += stepMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (condition())
             return true;
         struct timespec ts {
