@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,18 +48,23 @@ ResourceChildNode rawNode(uint32_t id, const std::string& name, size_t size) {
     return n;
 }
 
-// A store of `count` raw nodes of `size` bytes, identifiers 0x01020001 on.
-ResourceStore& storeOf(const std::string& name, uint32_t count, size_t size) {
-    static std::vector<std::unique_ptr<ResourceStore>> stores;
-    const std::string path = folder().path + "/" + name;
-    stores.push_back(std::make_unique<ResourceStore>(path, folder().path + "/none", [](int) {}));
-    ResourceStore& s = *stores.back();
+// A store at `path` of `count` raw nodes of `size` bytes, identifiers
+// 0x01020001 on.
+std::unique_ptr<ResourceStore> makeStore(const std::string& path, uint32_t count, size_t size) {
+    auto s = std::make_unique<ResourceStore>(path, folder().path + "/none", [](int) {});
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i)
         bytes[i] = uint8_t(i * 7);
     for (uint32_t i = 1; i <= count; ++i)
-        s.AddNewItem(rawNode(0x01020000 + i, "picture" + std::to_string(i) + ".gif", size), bytes.data());
+        s->AddNewItem(rawNode(0x01020000 + i, "picture" + std::to_string(i) + ".gif", size), bytes.data());
     return s;
+}
+
+// The same, kept for the whole run.
+ResourceStore& storeOf(const std::string& name, uint32_t count, size_t size) {
+    static std::vector<std::unique_ptr<ResourceStore>> stores;
+    stores.push_back(makeStore(folder().path + "/" + name, count, size));
+    return *stores.back();
 }
 
 void BM_FindLastNodeById(benchmark::State& state) {
@@ -91,21 +97,31 @@ BENCHMARK(BM_ReadOneMegabyteNode)->Unit(benchmark::kMicrosecond);
 void BM_ImportClashingResources(benchmark::State& state) {
     constexpr uint32_t RESOURCES = 3000;
     const std::vector<uint8_t> bytes(64, 0x47);
-    int run = 0;
+    const std::string path = folder().path + "/clash.RSE";
     for (auto _ : state) {
+        // A new store each time, however many times the benchmark is run.
         state.PauseTiming();
-        ResourceStore& store = storeOf("clash" + std::to_string(run++) + ".RSE", NODES, 64);
+        std::filesystem::remove(path);
+        auto store = makeStore(path, NODES, 64);
         state.ResumeTiming();
-        store.beginResources();
-        for (uint32_t n = 0; n < RESOURCES; ++n) {
+        store->beginResources();
+        bool renumbered = true;
+        for (uint32_t n = 0; n < RESOURCES && renumbered; ++n) {
             uint32_t kept = 0;
             const std::string name = "import" + std::to_string(n) + ".gif";
-            if (!store.WriteFromVLMKeepingId(rawNode(0x01020001, name, bytes.size()), bytes.data(),
-                                             bytes.size(), kept) ||
-                kept == 0x01020001)
-                state.SkipWithError("not renumbered");
+            renumbered = store->WriteFromVLMKeepingId(rawNode(0x01020001, name, bytes.size()), bytes.data(),
+                                                      bytes.size(), kept) &&
+                         kept != 0x01020001;
         }
-        store.endResources();
+        store->endResources();
+        if (!renumbered) {
+            state.SkipWithError("not renumbered");
+            break;
+        }
+        state.PauseTiming();
+        store.reset();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ImportClashingResources)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -2,6 +2,7 @@
 
 #include "media/ResourceIds.h"
 #include "store/Diagnostics.h"
+#include "store/FileLock.h"
 #include "store/RecordIO.h"
 #include "store/RegularFile.h"
 
@@ -109,21 +110,28 @@ uint64_t fileLength(int fd) {
 
 // The store at `path`, opened with `flags` and locked against every other
 // writer of it (appends, removals), in this process or another; -1 when it
-// cannot be opened. A removal renames a new file over the path, so the lock
-// counts only once the file locked is still the one at the path; `held` is
-// then that file's status.
-int lockedStore(const std::string& path, int flags, struct stat& held) {
+// cannot be opened or locked. Flags for reading only open it for writing
+// where the file allows it all the same, so that the lock takes on NFS. A
+// removal renames a new file over the path, so the lock counts only once the
+// file locked is still the one at the path; `held` is then that file's
+// status. On a file system that gives no locks the store is opened unlocked
+// and `unlocked` set.
+int lockedStore(const std::string& path, int flags, struct stat& held, bool& unlocked) {
+    unlocked = false;
     for (int tries = 0; tries < 100; ++tries) {
-        Fd fd(regularfile::open(path, flags));
+        Fd fd((flags & O_ACCMODE) == O_RDONLY ? filelock::openForLock(path, flags)
+                                              : regularfile::open(path, flags));
         if (!fd.ok())
             return -1;
-        int rc;
-        while ((rc = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        struct stat now;
-        if (rc != 0 || ::fstat(fd.get(), &held) != 0)
+        const filelock::Result locked = filelock::exclusive(fd.get());
+        if (locked != filelock::Result::Taken && locked != filelock::Result::NoLocks)
             return -1;
-        if (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino)
+        unlocked = locked == filelock::Result::NoLocks;
+        struct stat now;
+        if (::fstat(fd.get(), &held) != 0)
+            return -1;
+        if (unlocked ||
+            (::stat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino))
             return fd.release();
     }
     return -1;
@@ -290,6 +298,14 @@ bool ResourceStore::storeUsable() const {
     struct stat st;
     return ::stat(m_storePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
            uint64_t(st.st_size) >= HEADER_SIZE;
+}
+
+void ResourceStore::sayUnlocked() {
+    if (m_saidUnlocked)
+        return;
+    m_saidUnlocked = true;
+    diag::print("resource store: the file system of %s gives no locks; the store is used unlocked\n",
+                m_storePath.c_str());
 }
 
 void ResourceStore::report(int message) const {
@@ -461,7 +477,10 @@ bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size
     if (!ensureStore())
         return false;
     struct stat st;
-    const int out = lockedStore(m_storePath, O_WRONLY | O_APPEND, st);
+    bool unlocked = false;
+    const int out = lockedStore(m_storePath, O_WRONLY | O_APPEND, st, unlocked);
+    if (unlocked)
+        sayUnlocked();
     if (out < 0) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -559,7 +578,10 @@ bool ResourceStore::DeleteItemFromListView(unsigned long id) {
     letGoOfStore();
     // Locked until the copy has taken the store's place.
     struct stat held;
-    Fd in(lockedStore(m_storePath, O_RDONLY, held));
+    bool unlocked = false;
+    Fd in(lockedStore(m_storePath, O_RDONLY, held, unlocked));
+    if (unlocked)
+        sayUnlocked();
     if (!in.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -747,9 +769,13 @@ int ResourceStore::ReadDefaultResourceData(uint32_t id, uint8_t* buffer, size_t 
 struct ResourceStore::ImportIndex {
     // The store walked, read and appended to through this descriptor, held
     // open so that its inode number stays its own; whether it holds the
-    // store's lock; a watch on it that hears every write from any process.
+    // store's lock, or the file system gives none; whether the index was
+    // walked or followed within this hold of the lock; a watch on it that
+    // hears every write from any process.
     Fd file;
     bool locked = false;
+    bool unlocked = false;
+    bool checkedInHold = false;
     Fd watch;
     dev_t device = 0;
     ino_t inode = 0;
@@ -763,17 +789,19 @@ struct ResourceStore::ImportIndex {
     std::unordered_map<uint32_t, uint32_t> highest, lowestFree;
     std::unordered_set<uint32_t> held;
 
+    // Changes to the file's bytes, its attributes or its place. Opening and
+    // closing (IN_OPEN, IN_CLOSE_WRITE) are left out: a lock open for
+    // writing by this or another copy of the program changes nothing.
     static constexpr uint32_t CHANGES = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 
     // Opens the store locked and watches it, before it is walked. False
-    // when the store cannot be opened; without a watch the index serves one
-    // resource.
+    // when the store cannot be opened.
     bool open(const std::string& path) {
         struct stat st;
-        file.reset(lockedStore(path, O_RDWR | O_APPEND, st));
+        file.reset(lockedStore(path, O_RDWR | O_APPEND, st, unlocked));
         if (!file.ok())
             return false;
-        locked = true;
+        locked = !unlocked;
         device = st.st_dev;
         inode = st.st_ino;
         length = uint64_t(st.st_size);
@@ -785,20 +813,21 @@ struct ResourceStore::ImportIndex {
         return true;
     }
 
-    // Takes the store's lock again; false when the path names another file
-    // now (a removal put its copy there meanwhile).
+    // Takes the store's lock again (or goes on where the file system gives
+    // none); false when it fails or the path names another file now (a
+    // removal put its copy there meanwhile).
     bool lock(const std::string& path) {
-        int rc;
-        while ((rc = ::flock(file.get(), LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        locked = rc == 0;
-        return locked && atPath(path);
+        const filelock::Result r = filelock::exclusive(file.get());
+        locked = r == filelock::Result::Taken;
+        unlocked = r == filelock::Result::NoLocks;
+        return (locked || unlocked) && atPath(path);
     }
 
     void unlock() {
         if (locked)
             ::flock(file.get(), LOCK_UN);
         locked = false;
+        checkedInHold = false;
     }
 
     bool atPath(const std::string& path) const {
@@ -829,9 +858,16 @@ struct ResourceStore::ImportIndex {
         }
     }
 
-    // Nothing has written to the store since the walk or the index's own
-    // last append.
-    bool quiet() const { return watch.ok() && heard() == 0; }
+    // The index still tells the store as it is. With the watch: nothing has
+    // written to the store since the walk or the index's own last append.
+    // Without: the index was walked or followed within this hold of the
+    // lock, which keeps every other copy of the program out, and the file
+    // is still the one at the path.
+    bool current(const std::string& path) const {
+        if (watch.ok())
+            return heard() == 0;
+        return locked && checkedInHold && atPath(path);
+    }
 
     // Follows the store's own append of `node` at `before`, made under the
     // store's lock: the file is then as long as it was plus the node, and
@@ -893,7 +929,7 @@ ResourceStore::~ResourceStore() = default;
 
 ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
     ImportIndex* index = m_importIndex.get();
-    if (index && (index->locked || index->lock(m_storePath)) && index->quiet())
+    if (index && (index->locked || index->lock(m_storePath)) && index->current(m_storePath))
         return index;
     m_importIndex.reset();
     if (!ensureStore())
@@ -903,10 +939,13 @@ ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
         report(MSG_CANNOT_OPEN);
         return nullptr;
     }
+    if (fresh->unlocked)
+        sayUnlocked();
     walkOpen(fresh->file.get(), [&](const ResourceChildNode& n, uint64_t) {
         fresh->add(n);
         return true;
     });
+    fresh->checkedInHold = fresh->locked;
     m_importIndex = std::move(fresh);
     return m_importIndex.get();
 }

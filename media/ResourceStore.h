@@ -197,15 +197,22 @@ class ResourceStore : public MediaLibraryInterface {
     // an inotify watch set on it before the walk hears every write from any
     // process. It is used again while the watch heard nothing but its own
     // appends, each followed under the lock and seen as exactly the length
-    // it added; anything else, or no watch, walks the store again. Within an
-    // import's run (beginResources to endResources) the lock stays taken, so
-    // a resource costs a look at the watch, its append and a read of the
-    // watch after it; a call outside a run takes the lock and lets go of it.
+    // it added; anything else walks the store again. Without a watch (no
+    // inotify instance left) the index is walked once per hold of the lock,
+    // which keeps every other copy of the program out while it is held.
+    // Within an import's run (beginResources to endResources) the lock stays
+    // taken, so a resource costs a look at the watch, its append and a read
+    // of the watch after it; a call outside a run takes the lock and lets go
+    // of it.
     // The store's other writers (appends, removals) let go of a run's lock
     // first; its next resource takes it again and checks the path. So an
     // import's work grows with its resources plus the store, not their
     // product. A write by a program that ignores the lock, made during the
-    // index's own append and keeping the length, is heard as part of it.
+    // index's own append and keeping the length, is heard as part of it;
+    // without a watch, such writes within a hold go unseen. The store's locks
+    // are taken on descriptors open for writing where the file allows it
+    // (NFS refuses an exclusive lock on one open for reading); where the file
+    // system gives no locks the store goes on unlocked and says so once.
     struct ImportIndex;
     // The index, locked; null when the store could not be made or opened
     // (reported).
@@ -233,6 +240,9 @@ class ResourceStore : public MediaLibraryInterface {
     void noteAppend(const ResourceChildNode& node, uint64_t before);
     std::unique_ptr<ImportIndex> m_importIndex;
     void report(int message) const;
+    // Says once on standard error that the store goes on without its lock.
+    void sayUnlocked();
+    bool m_saidUnlocked = false;
 
     std::string m_storePath;
     std::string m_scratchPath;

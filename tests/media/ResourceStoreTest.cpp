@@ -16,15 +16,52 @@
 #include <functional>
 #include <set>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using namespace resourcetest;
 using testsupport::readFile;
 using testsupport::writeFile;
+
+// Stand-ins for flock and inotify_init1 over the whole test program (the
+// libraries are linked in statically): they pass every call on unless a
+// test asks for a file system that refuses exclusive locks on descriptors
+// open for reading only (as NFS does), one without locks, or no inotify
+// instance left.
+namespace standin {
+enum class Locks { Real, RefusedOnReadOnly, None };
+Locks locks = Locks::Real;
+bool noInotify = false;
+} // namespace standin
+
+extern "C" int flock(int fd, int operation) noexcept {
+    if (standin::locks == standin::Locks::None) {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (standin::locks == standin::Locks::RefusedOnReadOnly && (operation & LOCK_EX) &&
+        (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return -1;
+    }
+    return int(::syscall(SYS_flock, fd, operation));
+}
+
+extern "C" int inotify_init1(int flags) noexcept {
+    if (standin::noInotify) {
+        errno = EMFILE;
+        return -1;
+    }
+    return int(::syscall(SYS_inotify_init1, flags));
+}
 
 namespace {
 
@@ -618,9 +655,16 @@ TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
         // The identifier is now another path's: the import's resource gets a new one.
         {"path rewritten", [](ResourceChildNode& n) { n.fullPath = "/elsewhere/pic.gif"; }, true, false},
     };
-    for (const bool inRun : {false, true})
+    struct Hold {
+        bool inRun;
+        bool watched; // without a watch, only a change between holds is seen
+    };
+    for (const Hold hold : {Hold{false, true}, Hold{true, true}, Hold{false, false}})
         for (const Row& row : rows) {
-            SCOPED_TRACE(std::string(row.name) + (inRun ? " in a run" : ""));
+            const bool inRun = hold.inRun;
+            SCOPED_TRACE(std::string(row.name) + (inRun ? " in a run" : "") +
+                         (hold.watched ? "" : " without a watch"));
+            standin::noInotify = !hold.watched;
             StoreRig rig;
             auto store = rig.open(2);
             const std::string gifPath = rig.source("pic.gif", "GIF-x");
@@ -661,6 +705,7 @@ TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
             EXPECT_TRUE(stored && stored->fullPath == gifPath);
             EXPECT_TRUE(rig.messages.empty());
             store->endResources();
+            standin::noInotify = false;
         }
 }
 
@@ -700,6 +745,93 @@ TEST_F(ResourceStoreFile, ARunHoldsTheStoreUntilItsEnd) {
     EXPECT_TRUE(storeFree(folders.store()));
     EXPECT_EQ(store->nodes().size(), 2u + 4u);
     EXPECT_TRUE(messages.empty());
+}
+
+// With no inotify instance left, a run's resources are numbered from one
+// walk: the lock held from its first resource to its end keeps every other
+// copy of the program out. The next hold walks again and sees what another
+// instance added in between.
+TEST_F(ResourceStoreFile, WithoutAWatchARunWalksTheStoreOnce) {
+    standin::noInotify = true;
+    auto store = open(2);
+    const uint32_t wav = store->importFile(QString::fromStdString(source("held.wav", "RIFF")));
+    ASSERT_EQ(wav, 0x03010001u);
+    constexpr uint32_t count = 1000;
+    uint32_t next = wav + 1;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const uint64_t readBefore = store->nodesRead();
+        store->beginResources();
+        for (uint32_t n = 0; n < count; ++n) {
+            uint32_t id = 0;
+            const std::string path = "/sounds/" + std::to_string(run) + "-" + std::to_string(n) + ".wav";
+            ASSERT_TRUE(store->WriteFromVLMKeepingId(vlmNode(wav, path, 0, 0, 0), nullptr, 0, id));
+            ASSERT_EQ(id, next++);
+        }
+        store->endResources();
+        // One walk, against one per resource.
+        const uint64_t read = store->nodesRead() - readBefore;
+        EXPECT_LE(read, store->nodes().size());
+        // Another instance takes the next number between the runs.
+        auto other = open(2);
+        ASSERT_EQ(other->importFile(QString::fromStdString(source("other.wav", "RIFF"))), next++);
+    }
+    EXPECT_EQ(store->nodes().size(), 2u + 1u + 2 * (count + 1));
+    EXPECT_TRUE(messages.empty());
+    standin::noInotify = false;
+}
+
+// Where exclusive locks are refused on descriptors open for reading only
+// the store's locks still take, and the lock of a run keeps out another
+// descriptor; where the file system gives no locks at all, removals and
+// imports go on unlocked, which is said once.
+TEST(ResourceStoreLocks, RemovalAndImportsWhereLocksAreRefusedOrMissing) {
+    struct Row {
+        const char* name;
+        standin::Locks locks;
+        int saidUnlocked;
+    };
+    for (const Row row : {Row{"refused on read-only descriptors", standin::Locks::RefusedOnReadOnly, 0},
+                          Row{"no locks", standin::Locks::None, 1}}) {
+        SCOPED_TRACE(row.name);
+        StoreRig t;
+        auto store = t.open(2);
+        testing::internal::CaptureStderr();
+        standin::locks = row.locks;
+        const uint32_t a = store->importFile(QString::fromStdString(t.source("a.gif", "GIF-a")));
+        const uint32_t b = store->importFile(QString::fromStdString(t.source("b.gif", "GIF-b")));
+        const bool removed = store->DeleteItemFromListView(a);
+        uint32_t kept = 0;
+        store->beginResources();
+        const bool added =
+            store->WriteFromVLMKeepingId(vlmNode(0x03010005, "/snd/a.wav", 0, 0, 0), nullptr, 0, kept);
+        bool keptOut = false;
+        if (row.locks == standin::Locks::RefusedOnReadOnly) {
+            const int other = ::open(t.folders.store().c_str(), O_RDWR | O_CLOEXEC);
+            keptOut = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            ::close(other);
+        }
+        store->endResources();
+        standin::locks = standin::Locks::Real;
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(a, 0x01020001u);
+        EXPECT_EQ(b, 0x01020002u);
+        EXPECT_TRUE(removed);
+        EXPECT_TRUE(added);
+        EXPECT_EQ(kept, 0x03010005u);
+        EXPECT_EQ(keptOut, row.locks == standin::Locks::RefusedOnReadOnly);
+        EXPECT_TRUE(t.messages.empty());
+        std::vector<uint32_t> ids;
+        for (const ResourceChildNode& n : store->nodes())
+            ids.push_back(n.resourceId);
+        EXPECT_EQ(ids, (std::vector<uint32_t>{0x06010001, 0x06010002, b, 0x03010005}));
+        size_t lines = 0;
+        for (size_t at = said.find("gives no locks"); at != std::string::npos;
+             at = said.find("gives no locks", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, size_t(row.saidUnlocked)) << said;
+    }
 }
 
 TEST_F(ResourceStoreFile, LookupsAndTheirMessages) {
