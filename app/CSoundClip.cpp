@@ -71,10 +71,14 @@ void CSoundClip::showEvent(QShowEvent* event) {
 }
 
 void CSoundClip::closeEvent(QCloseEvent* event) {
+    reject();
+    event->accept();
+}
+
+void CSoundClip::reject() {
     m_main->stop_audio();
     m_main->setItemChecked(VIEW_RECORD_SOUND_CLIP, false);
-    hide();
-    event->accept();
+    QDialog::reject();
 }
 
 void CSoundClip::slotrecordbuttonclicked() {

@@ -35,6 +35,8 @@ class CSoundClip : public QDialog {
     void slotrewindbuttonclicked();
     void slotcurrentframe(int frame);
     void SlotUpdateGUI(int);
+    // Escape ends here without a close event: it stops the clip as a close does.
+    void reject() override;
 
   protected:
     void showEvent(QShowEvent* event) override;

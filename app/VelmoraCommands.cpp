@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,6 +80,24 @@ void Velmora::statusCallback(int id) {
         slotStatusHelpMsg(text);
 }
 
+namespace {
+// The box of a frame that could not be shown comes once the command that
+// chose the frame has ended, not inside it; frames chosen meanwhile add none.
+void boxAfterThisCommand(Velmora* w, const QString& text) {
+    static QPointer<Velmora> due;
+    if (due == w)
+        return;
+    due = w;
+    QMetaObject::invokeMethod(
+        w,
+        [text] {
+            due = nullptr;
+            Velmora::VL_ErrMessage(text);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
 void Velmora::slotLoadFrame(int frame) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_project.m_currentFrame = frame;
@@ -92,10 +111,13 @@ void Velmora::slotLoadFrame(int frame) {
         for (int id : {SOUND_PLAY, SOUND_REWIND, SOUND_FORWARD})
             setItemEnabled(id, sound);
         emit NewFrameSignal(frame);
-        if (m_frameLoader->loadFrame(size_t(frame), m_project.m_vEditInfo, m_project.m_vPlayBackFrameInfo,
-                                     nullptr, m_depth <= 15 ? &m_project.m_vColormaps : nullptr,
-                                     &m_nCurrentPalette) == FrameLoader::LoadResult::Failed)
+        const FrameLoader::LoadResult shown = m_frameLoader->loadFrame(
+            size_t(frame), m_project.m_vEditInfo, m_project.m_vPlayBackFrameInfo, nullptr,
+            m_depth <= 15 ? &m_project.m_vColormaps : nullptr, &m_nCurrentPalette);
+        if (shown == FrameLoader::LoadResult::Failed)
             m_pStatusBar->showMessage(QString::fromStdString(m_frameLoader->lastError()), 4000);
+        else if (shown == FrameLoader::LoadResult::NoMemory)
+            boxAfterThisCommand(this, QString::fromStdString(m_frameLoader->lastError()));
     }
     m_pFrameLabel->setText(commandtexts::frameLabel(frame, m_project.m_dwFrameCount));
 

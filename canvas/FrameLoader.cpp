@@ -12,6 +12,8 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <utility>
 
 FrameLoader::FrameLoader(VLCanvas* canvas, _XDisplay* display) : m_canvas(canvas), m_display(display) {}
@@ -63,12 +65,34 @@ void FrameLoader::showImage(short mode) {
         m_canvas->setImageClient(QPixmap(), m_image.get(), mode);
 }
 
+void FrameLoader::showNoMemory(short mode) {
+    if (_XImage* image = m_image.get())
+        std::memset(image->data, 0, size_t(image->bytes_per_line) * size_t(image->height));
+    showImage(mode);
+    m_lastError = "The frame cannot be shown: not enough memory.";
+    diag::print("%s\n", m_lastError.c_str());
+}
+
 FrameLoader::LoadResult FrameLoader::loadFrame(size_t n, const std::vector<SEditInfo>& edit,
                                                const std::vector<SPlayBackFrameInfo>& playback,
                                                SDatFrameHeader* header,
                                                const std::vector<stdColormapArray>* palettes,
                                                int* currentPalette) {
     m_lastError.clear();
+    try {
+        return buildFrame(n, edit, playback, header, palettes, currentPalette);
+    } catch (const std::bad_alloc&) {
+        // The work buffer is either whole or released (see zeroFilledOnHugePages).
+        showNoMemory(0);
+        return LoadResult::NoMemory;
+    }
+}
+
+FrameLoader::LoadResult FrameLoader::buildFrame(size_t n, const std::vector<SEditInfo>& edit,
+                                                const std::vector<SPlayBackFrameInfo>& playback,
+                                                SDatFrameHeader* header,
+                                                const std::vector<stdColormapArray>* palettes,
+                                                int* currentPalette) {
     if (edit.empty() || n >= edit.size())
         return LoadResult::NoFrames;
 
@@ -77,7 +101,8 @@ FrameLoader::LoadResult FrameLoader::loadFrame(size_t n, const std::vector<SEdit
         const NVFrame* frame = holder ? holder->frameRecord(int(n)) : nullptr;
         if (!frame)
             return LoadResult::BlankWithoutRecords;
-        fillFrameColor(pixelForColorRef(frame->fillColor()));
+        if (!fillFrameColor(pixelForColorRef(frame->fillColor())))
+            return LoadResult::NoMemory;
         return LoadResult::BlankShown;
     }
 
@@ -146,13 +171,19 @@ bool FrameLoader::fillThroughPixmap(unsigned long pixel, const PaintStep& step) 
     return read;
 }
 
-void FrameLoader::fillFrameColor(unsigned long pixel, const PaintStep& step) {
-    if (!step || !fillThroughPixmap(pixel, step))
-        m_store.fillPixel(uint32_t(pixel));
+bool FrameLoader::fillFrameColor(unsigned long pixel, const PaintStep& step) {
+    try {
+        if (!step || !fillThroughPixmap(pixel, step))
+            m_store.fillPixel(uint32_t(pixel));
+    } catch (const std::bad_alloc&) {
+        showNoMemory(2);
+        return false;
+    }
     const FrameGeometry& g = m_store.geometry();
     if (m_image)
         m_image.copyFromBuffer(m_store.workBuffer().data(), g.rowBytes(), g.height);
     showImage(2);
+    return true;
 }
 
 int FrameLoader::setBuilderSplash(int width, int height, int depth) {

@@ -28,6 +28,7 @@ class FrameLoader {
         BlankShown,          // a blank frame painted in its frame object's colour
         BlankWithoutRecords, // a blank frame with no records yet: nothing painted
         Failed,              // the frame cannot be read: a black image is in the canvas, see lastError()
+        NoMemory,            // no memory to build the frame: a black image is in the canvas, see lastError()
     };
 
     // X requests go through `display` (the holder's connection when null).
@@ -56,7 +57,8 @@ class FrameLoader {
     // header. On screens of 15 bits or fewer, pass the palette list and the
     // current palette index: a palette change is reported on standard error
     // ("change in palette - %d" per changed entry) and the index follows the
-    // frame's.
+    // frame's. A lack of memory anywhere in the showing ends in NoMemory; the
+    // work buffer is then released and made again by the next frame.
     LoadResult loadFrame(size_t n, const std::vector<SEditInfo>& edit,
                          const std::vector<SPlayBackFrameInfo>& playback, SDatFrameHeader* header = nullptr,
                          const std::vector<stdColormapArray>* palettes = nullptr,
@@ -70,7 +72,9 @@ class FrameLoader {
     // edit image and hands it to the canvas with mode 2 (drawn at once).
     // With a step, the plain fill goes through a frame-sized pixmap on the
     // loader's display, the step paints over it and the result is read back.
-    void fillFrameColor(unsigned long pixel, const PaintStep& step = {});
+    // False, with a black image shown and the reason in lastError(), when
+    // there is no memory for the work buffer.
+    bool fillFrameColor(unsigned long pixel, const PaintStep& step = {});
     // The screen pixel of a 0x00BBGGRR colour, allocated in the default colormap.
     unsigned long pixelForColorRef(uint32_t colorRef);
 
@@ -88,6 +92,11 @@ class FrameLoader {
     _XDisplay* display() const;
     bool ensureImage();
     bool fillThroughPixmap(unsigned long pixel, const PaintStep& step);
+    LoadResult buildFrame(size_t n, const std::vector<SEditInfo>& edit,
+                          const std::vector<SPlayBackFrameInfo>& playback, SDatFrameHeader* header,
+                          const std::vector<stdColormapArray>* palettes, int* currentPalette);
+    // After a failed allocation: a black edit image in the canvas, the reason in lastError().
+    void showNoMemory(short mode);
     void showImage(short mode);
 
     QPointer<VLCanvas> m_canvas;

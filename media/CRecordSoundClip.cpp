@@ -163,6 +163,13 @@ void CRecordSoundClip::showEvent(QShowEvent* event) {
 }
 
 void CRecordSoundClip::closeEvent(QCloseEvent* event) {
-    emit signalCloseCRecordSoundClip();
+    // A shown window is rejected, which tells the main window.
+    if (!isVisible())
+        emit signalCloseCRecordSoundClip();
     QDialog::closeEvent(event);
+}
+
+void CRecordSoundClip::reject() {
+    emit signalCloseCRecordSoundClip();
+    QDialog::reject();
 }

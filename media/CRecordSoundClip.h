@@ -39,6 +39,8 @@ class CRecordSoundClip : public QDialog {
   public slots:
     void SlotIdentifyButtonClicked(int id);
     void SlotQuitDialog();
+    // Escape ends here without a close event; it tells the main window as a close does.
+    void reject() override;
 
   signals:
     void StartRecordingSignal();

@@ -60,7 +60,9 @@ class FrameStore {
     const FrameGeometry& geometry() const { return m_geometry; }
 
     // The full-frame work buffer: rowBytes() x height bytes, zero-filled when
-    // first used (a make never uses it).
+    // first used (a make never uses it). Making it throws std::bad_alloc when
+    // there is no memory, and so do getEditFrame and fillPixel; the buffer is
+    // then left empty and made again by the next use.
     std::vector<uint8_t>& workBuffer() { return work(); }
     const std::vector<uint8_t>& workBuffer() const { return work(); }
 

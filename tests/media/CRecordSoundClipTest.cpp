@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -90,11 +94,23 @@ TEST_F(RecordSoundClip, ButtonStatesAfterEachClickAndOnShow) {
 }
 
 TEST_F(RecordSoundClip, ClosingTellsTheMainWindow) {
-    auto closed = spy(&CRecordSoundClip::signalCloseCRecordSoundClip);
-    dialog->show();
-    dialog->close();
-    EXPECT_EQ(*closed, 1);
-    EXPECT_FALSE(dialog->isVisible());
+    struct Way {
+        const char* name;
+        std::function<void(CRecordSoundClip&)> end;
+    };
+    const Way ways[] = {{"Close", [](CRecordSoundClip& d) { d.close(); }},
+                        {"Escape", [](CRecordSoundClip& d) {
+                             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                             QApplication::sendEvent(&d, &escape);
+                         }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto closed = spy(&CRecordSoundClip::signalCloseCRecordSoundClip);
+        dialog->show();
+        way.end(*dialog);
+        EXPECT_EQ(*closed, 1);
+        EXPECT_FALSE(dialog->isVisible());
+    }
 }
 
 TEST_F(RecordSoundClip, TheProbeFollowsTheDriversFiles) {

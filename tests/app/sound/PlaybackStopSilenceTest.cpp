@@ -17,6 +17,7 @@
 #include "../../media/sound/SpeakerMonitor.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -30,7 +31,7 @@ using namespace testsupport;
 
 namespace {
 
-enum class End { WindowStop, MenuStop, Forward, Rewind, CloseClipWindow, CloseMainWindow };
+enum class End { WindowStop, MenuStop, Forward, Rewind, CloseClipWindow, EscapeClipWindow, CloseMainWindow };
 
 struct Format {
     const char* name;
@@ -103,6 +104,15 @@ TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
         case End::CloseClipWindow:
             clipWindow->close();
             break;
+        case End::EscapeClipWindow: {
+            // To the window's focus, as the keyboard gives it: the dialog
+            // hides without a close event.
+            QWidget* to = clipWindow->focusWidget() ? clipWindow->focusWidget() : clipWindow;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(to, &escape);
+            EXPECT_FALSE(clipWindow->isVisible()) << "Escape left the window up";
+            break;
+        }
         case End::CloseMainWindow:
             window->close(); // goes on once the transfer has ended
             break;
@@ -117,6 +127,9 @@ TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
     look.stop();
     ASSERT_TRUE(pressed) << "the clip did not play";
     EXPECT_EQ(boxes.size(), c.end == End::CloseMainWindow ? 1u : 0u);
+    if (c.end == End::CloseClipWindow || c.end == End::EscapeClipWindow)
+        EXPECT_FALSE(window->actionById(VIEW_RECORD_SOUND_CLIP)->isChecked())
+            << "View still ticks the window";
     if (c.end == End::CloseMainWindow) {
         for (int i = 0; i < 100 && window; ++i)
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -150,6 +163,7 @@ std::vector<StopCase> cases() {
                                                 {"Forward", End::Forward},
                                                 {"Rewind", End::Rewind},
                                                 {"CloseClipWindow", End::CloseClipWindow},
+                                                {"EscapeClipWindow", End::EscapeClipWindow},
                                                 {"CloseMainWindow", End::CloseMainWindow}};
     std::vector<StopCase> all;
     for (const Format& f : {U8Mono8000, S16Stereo44100})
