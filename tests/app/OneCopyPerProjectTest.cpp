@@ -163,7 +163,7 @@ TEST_P(LetGo, ASecondCopyOpensTheProjectTheFirstLetGo) {
         ASSERT_FALSE(box.empty()) << "A asks \"Save Frames?\"";
         focus(box);
         runCommand("xdotool keydown alt key n keyup alt");
-        ASSERT_FALSE(windowOf(a, "^Velmora 1.0 - .*/Untitled.dat$").empty()) << "A's New ends: " << a.err();
+        ASSERT_FALSE(windowOf(a, "^Velmora 1.0 - .*/zedaro/Untitled$").empty()) << "A's New ends: " << a.err();
     }
     const ino_t heldByA = inodeOf(dat);
 
@@ -176,7 +176,7 @@ TEST_P(LetGo, ASecondCopyOpensTheProjectTheFirstLetGo) {
         },
         20000);
     ASSERT_TRUE(opened) << "B does not open the project A let go: " << b.err();
-    const std::string windowB = windowOf(b, "^Velmora 1.0 - .*/in/p.dat$");
+    const std::string windowB = windowOf(b, "^Velmora 1.0 - .*/in/p$");
     ASSERT_FALSE(windowB.empty()) << b.err();
     EXPECT_EQ(b.err().find("in use by another running copy"), std::string::npos) << b.err();
 
