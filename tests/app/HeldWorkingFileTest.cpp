@@ -1,7 +1,8 @@
 // A run's hold on its working frame file. A new project never starts afresh
 // over a working frame file another running copy holds (a project of this data
-// folder it opened), nor over one it cannot hold: it is refused with a box
-// saying why, and the file stays as it is. The run's own project opens again
+// folder it opened), nor over one it cannot hold, and an open does not take
+// another copy's project over: each is refused with a box saying why (and
+// what the author can do), and the file stays as it is. The run's own project opens again
 // by any path that leads to it: the hold is told by the file, and it ends
 // when the project lets the file go.
 #include "AnsweredBoxes.h"
@@ -35,9 +36,12 @@ bool isLink(const std::string& path) {
 // What stands at the new project's working frame file.
 enum class Obstacle { HeldByAnotherCopy, LinkToItself };
 
+// The command that would start a project on the file.
+enum class Command { Append, Record, Open };
+
 struct NewProjectCase {
     const char* name;
-    bool recording; // the recording's start, else the first appended frame
+    Command command;
     Obstacle obstacle;
 };
 
@@ -47,11 +51,14 @@ void PrintTo(const NewProjectCase& c, std::ostream* os) {
 
 class HeldWorkingFile : public mainwin::MainWindowTest, public ::testing::WithParamInterface<NewProjectCase> {
   protected:
-    void start(bool recording) {
-        if (recording)
+    std::string made() const { return home() + "/zedaro/Untitled.vlm"; }
+    void start(Command command) {
+        if (command == Command::Record)
             w->slotRecordStartRecord();
-        else
+        else if (command == Command::Append)
             w->slotEditAppendFrames();
+        else
+            w->openFromArgv(made().c_str());
     }
 };
 
@@ -63,17 +70,28 @@ TEST_P(HeldWorkingFile, ANewProjectLeavesTheFileAlone) {
     // Held through a descriptor of its own, as another running copy holds it.
     WorkingFileLock other;
     std::string expected;
+    if (c.command == Command::Open) {
+        // A project made into the data folder, whose working file another
+        // copy then opened.
+        w->slotEditAppendFrames();
+        const auto made = answering({}, [&] { w->slotFileMake(); });
+        ASSERT_TRUE(made.empty()) << made.front().text.toStdString();
+        ASSERT_EQ(w->project().m_dwFrameCount, 0u);
+    }
     if (c.obstacle == Obstacle::HeldByAnotherCopy) {
         testsupport::writeFile(dat, "another copy's frames");
         ASSERT_EQ(other.take(dat), WorkingFileLock::Take::TAKEN);
-        expected =
-            "The working frame file is in use by another running copy of velmora:\n" + dat + "\n" + kAdvice;
+        expected = c.command == Command::Open
+                       ? "The working frame file beside the output file cannot be made:\n" + dat +
+                             " is in use by another running copy of velmora\n" + kAdvice
+                       : "The working frame file is in use by another running copy of velmora:\n" + dat +
+                             "\n" + kAdvice;
     } else {
         ASSERT_EQ(symlink(dat.c_str(), dat.c_str()), 0);
         expected = "The working frame file cannot be held:\ncannot open " + dat + ": ";
     }
 
-    auto boxes = answering({"OK"}, [&] { start(c.recording); });
+    auto boxes = answering({"OK"}, [&] { start(c.command); });
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString().substr(0, expected.size()), expected);
@@ -84,21 +102,23 @@ TEST_P(HeldWorkingFile, ANewProjectLeavesTheFileAlone) {
         return;
     }
     EXPECT_EQ(testsupport::readFile(dat), "another copy's frames");
-    if (c.recording)
+    if (c.command != Command::Append)
         return;
     // Once the other copy has let it go, the new project starts there.
     other.release();
-    boxes = answering({}, [&] { start(c.recording); });
+    boxes = answering({}, [&] { start(c.command); });
     EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
     EXPECT_EQ(w->project().m_dwFrameCount, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeldWorkingFile,
-    ::testing::Values(NewProjectCase{"AppendOverAnotherCopysFile", false, Obstacle::HeldByAnotherCopy},
-                      NewProjectCase{"RecordingOverAnotherCopysFile", true, Obstacle::HeldByAnotherCopy},
-                      NewProjectCase{"AppendOverALinkToItself", false, Obstacle::LinkToItself},
-                      NewProjectCase{"RecordingOverALinkToItself", true, Obstacle::LinkToItself}),
+    ::testing::Values(
+        NewProjectCase{"AppendOverAnotherCopysFile", Command::Append, Obstacle::HeldByAnotherCopy},
+        NewProjectCase{"RecordingOverAnotherCopysFile", Command::Record, Obstacle::HeldByAnotherCopy},
+        NewProjectCase{"OpenOfAnotherCopysProject", Command::Open, Obstacle::HeldByAnotherCopy},
+        NewProjectCase{"AppendOverALinkToItself", Command::Append, Obstacle::LinkToItself},
+        NewProjectCase{"RecordingOverALinkToItself", Command::Record, Obstacle::LinkToItself}),
     [](const ::testing::TestParamInfo<NewProjectCase>& info) { return info.param.name; });
 
 namespace {
