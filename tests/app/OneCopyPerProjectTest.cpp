@@ -163,7 +163,8 @@ TEST_P(LetGo, ASecondCopyOpensTheProjectTheFirstLetGo) {
         ASSERT_FALSE(box.empty()) << "A asks \"Save Frames?\"";
         focus(box);
         runCommand("xdotool keydown alt key n keyup alt");
-        ASSERT_FALSE(windowOf(a, "^Velmora 1.0 - .*/zedaro/Untitled$").empty()) << "A's New ends: " << a.err();
+        ASSERT_FALSE(windowOf(a, "^Velmora 1.0 - .*/zedaro/Untitled$").empty())
+            << "A's New ends: " << a.err();
     }
     const ino_t heldByA = inodeOf(dat);
 
