@@ -49,7 +49,7 @@ Velmora::Velmora(QWidget* parent) : QMainWindow(parent) {
     if (!home)
         exitForMissingHome();
     m_homeDir = *home;
-    m_vlmFileName = datfile::untitledPath(m_homeDir);
+    m_files = ProjectFiles(datfile::untitledPath(m_homeDir));
     m_recentFiles = SessionFiles::readRecentFileList(datfile::dataDirectory(m_homeDir));
 
     m_iconPixmap = QPixmap(velmora_icon_xpm);
@@ -186,7 +186,7 @@ void Velmora::exitForMissingHome() {
 }
 
 int Velmora::setBuilderCaption() {
-    QString text = QStringLiteral("Velmora 1.0 - ") + QString::fromLocal8Bit(m_vlmFileName.c_str());
+    QString text = QStringLiteral("Velmora 1.0 - ") + QString::fromLocal8Bit(m_files.workingPath().c_str());
     text.chop(4);
     m_caption = text;
     setWindowTitle(m_caption);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LongWorkGuard.h"
+#include "app/ProjectFiles.h"
 #include "app/SWindowSettings.h"
 #include "capture/NVCap.h"
 #include "media/SoundEngineHost.h"
@@ -10,7 +11,6 @@
 #include "record/RecordingSession.h"
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
-#include "store/WorkingFileLock.h"
 
 #include <QColor>
 #include <QFont>
@@ -95,7 +95,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // PC key code to Windows virtual-key code.
     static unsigned long keySymToAscii(unsigned long pcKeyCode);
 
-    const std::string& workingFileName() const { return m_vlmFileName; }
+    const std::string& workingFileName() const { return m_files.workingPath(); }
     uint32_t getFrameCount() const { return m_project.m_dwFrameCount; }
     std::vector<SPlayBackFrameInfo>* getPlayBackFrameInfo() { return &m_project.m_vPlayBackFrameInfo; }
 
@@ -402,10 +402,16 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void resetProject(bool keepPath);
     void openCompletion();
     void openPath(const QString& path, bool fromCommandLine);
-    // Tells the author and returns true when the working frame file at `path`
-    // may not be started afresh: it is there but is no regular file (a FIFO
-    // would block the program), or another running copy holds it.
-    bool refuseWorkingFile(const std::string& path);
+    // Holds a new project's working frame file before it is written; tells
+    // the author and returns true when it may not be started afresh: it is
+    // there but is no regular file (a FIFO would block the program), another
+    // running copy holds it, or it cannot be held.
+    bool refuseNewWorkingFile();
+    // The steps of an open: a path that cannot be opened (told when it is no
+    // regular file) ends it; the import; its failure lets the project's files go.
+    bool refuseOpen(const QString& path);
+    int importProject(const std::string& vlmPath, std::string& cause);
+    void failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine);
     // The Save Frames prompt: 0 Yes, 1 No, 2 Cancel.
     int saveFramesPrompt();
     // "File Exists OverWrite?": true for Yes.
@@ -476,13 +482,10 @@ class Velmora : public QMainWindow, public SoundEngineHost {
 
     // Files.
     std::string m_homeDir;
-    std::string m_vlmFileName; // the working frame file
-    // The working frame file this run made, held while the project may use
-    // it, and removed at the end when it is still the file held.
-    WorkingFileLock m_madeWorkingFile;
-    // The output file the project was opened from (device, inode): a make
-    // replaces it without asking, any other file only when the author agrees.
-    std::optional<std::pair<uint64_t, uint64_t>> m_openedOutput;
+    // The working frame file and its hold, the output file the project was
+    // opened from (a make replaces it without asking, any other file only
+    // when the author agrees) and the file Exit removes.
+    ProjectFiles m_files;
     QString m_caption;
     QStringList m_recentFiles;
 

@@ -88,19 +88,8 @@ void pacedStep(QProgressBar* bar, ProgressPacer& pacer, int value) {
     pacer.done(step, ProgressPacer::Clock::now());
 }
 
-// A file's device and inode; none when nothing is there.
-std::optional<std::pair<uint64_t, uint64_t>> fileIdentity(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino));
-}
-
-// The output file a working frame file is made into.
-std::string outputPathFor(const std::string& workingPath) {
-    return workingPath.size() >= 4 ? workingPath.substr(0, workingPath.size() - 4) + ".vlm"
-                                   : workingPath + ".vlm";
-}
+// What the author can do about a working frame file another copy holds.
+const char* const kHeldAdvice = "End that project in the other copy of velmora, or open another file.";
 
 ProgressPacer progressPacer(uint32_t steps) {
     return ProgressPacer(int(steps), std::chrono::milliseconds(30), std::chrono::milliseconds(10));
@@ -305,27 +294,35 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
         m_frameLoader->fillFrameColor(pixel);
 }
 
-bool Velmora::refuseWorkingFile(const std::string& path) {
+bool Velmora::refuseNewWorkingFile() {
+    const std::string path = datfile::untitledPath(m_homeDir);
     QString why;
     if (regularfile::existsButNotRegular(path)) {
-        why = "The working frame file is not a regular file:\n";
-    } else if (!m_madeWorkingFile.holds(path)) {
+        why = "The working frame file is not a regular file:\n" + QString::fromLocal8Bit(path.c_str());
+    } else {
         // Another running copy's project (an output file of this folder it
         // opened) is not started afresh under it.
-        WorkingFileLock probe;
-        if (probe.take(path) == WorkingFileLock::Take::HELD)
-            why = "The working frame file is in use by another running copy of velmora:\n";
+        switch (m_files.holdNew()) {
+        case WorkingFileLock::Take::TAKEN:
+        case WorkingFileLock::Take::UNLOCKED:
+            return false;
+        case WorkingFileLock::Take::HELD:
+            why = "The working frame file is in use by another running copy of velmora:\n" +
+                  QString::fromLocal8Bit(path.c_str()) + "\n" + kHeldAdvice;
+            break;
+        case WorkingFileLock::Take::FAILED:
+            why = withCause("The working frame file cannot be held:", m_files.error());
+            break;
+        }
     }
-    if (why.isEmpty())
-        return false;
-    VL_ErrMessage(why + QString::fromLocal8Bit(path.c_str()));
+    VL_ErrMessage(why);
     showReady();
     return true;
 }
 
 int Velmora::initEditingFrames() {
     FrameGeometry g{uint32_t(m_screenWidth), uint32_t(m_screenHeight), uint32_t(m_screenBytesPerPixel), 0};
-    if (!m_frameLoader->initEditingFrames(m_vlmFileName, g)) {
+    if (!m_frameLoader->initEditingFrames(m_files.workingPath(), g)) {
         VL_ErrMessage(QString::fromStdString(m_frameLoader->lastError()));
         return 1;
     }
@@ -376,10 +373,11 @@ void Velmora::createRecordBar() {
 void Velmora::slotRecordStartRecord() {
     if (m_bRecording || m_longWork.locked())
         return;
-    if (refuseWorkingFile(datfile::untitledPath(m_homeDir)))
+    if (refuseNewWorkingFile())
         return;
     const int64_t free = m_pMachineProfile->getFreeDiskSpace(m_homeDir.c_str());
     if (free <= 24) {
+        m_files.reset(false);
         VL_ErrMessage(
             "Not enough free space to start Recording\nPlease make sure you have minimum 25 MB free");
         return;
@@ -401,11 +399,10 @@ void Velmora::slotRecordStartRecord() {
     hide();
     createRecordBar();
 
-    m_vlmFileName = datfile::untitledPath(m_homeDir);
     setBuilderCaption();
     m_recording->state().m_bUserActionsOnly = m_bUserActionsOnly;
     m_recording->state().m_bActionCaptureSuspended = m_bActionCaptureSuspended;
-    const auto started = m_recording->start(m_vlmFileName, !m_bNoRecordExtension);
+    const auto started = m_recording->start(m_files.workingPath(), !m_bNoRecordExtension);
     if (started != RecordingSession::START_OK) {
         if (started == RecordingSession::START_NO_MEMORY) {
             diag::print("exiting...\n");
@@ -414,17 +411,17 @@ void Velmora::slotRecordStartRecord() {
         delete m_pRecordBar;
         m_pRecordBar = nullptr;
         show();
+        m_files.reset(false);
         const std::string cause = m_recording->writerError();
         VL_ErrMessage(started == RecordingSession::START_FILE_FAILED
                           ? withCause("The working frame file cannot be created:",
-                                      cause.empty() ? m_vlmFileName : cause)
+                                      cause.empty() ? m_files.workingPath() : cause)
                           : QString("The screen cannot be captured."));
         showReady();
         return;
     }
     m_bRecording = true;
-    m_madeWorkingFile.take(m_vlmFileName);
-    m_openedOutput.reset();
+    m_files.startedNew();
     m_screenBytesPerPixel = m_recording->bytesPerPixel();
     m_screenRowBytes = m_recording->rowBytes();
     m_captureRect = SRect{0, 0, m_screenWidth - 1, m_screenHeight - 1};
@@ -524,16 +521,16 @@ bool Velmora::initializeForFrameAddition() {
         m_screenRowBytes = m_screenBytesPerPixel * m_screenWidth;
     }
     NV_CleanUpCapture();
-    if (refuseWorkingFile(datfile::untitledPath(m_homeDir)))
+    if (refuseNewWorkingFile())
         return false;
-    m_vlmFileName = datfile::untitledPath(m_homeDir);
     setBuilderCaption();
     // A writer that does not start fails the append that follows, which says so.
-    if (m_pBufferManager->startBufferManager(m_vlmFileName.c_str(), DAT_FILE_SIZE_LIMIT,
-                                             SRect{0, 0, m_screenWidth, m_screenHeight}) != 0)
+    if (m_pBufferManager->startBufferManager(m_files.workingPath().c_str(), DAT_FILE_SIZE_LIMIT,
+                                             SRect{0, 0, m_screenWidth, m_screenHeight}) != 0) {
+        m_files.reset(false);
         return true;
-    m_madeWorkingFile.take(m_vlmFileName);
-    m_openedOutput.reset();
+    }
+    m_files.startedNew();
     m_bFramesReady = true;
     initEditingFrames();
     return true;
@@ -692,7 +689,7 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
         {}, [this, &pacer](uint32_t frame) { pacedStep(m_pProgressBar, pacer, int(frame) + 1); });
     MakeInput in;
     in.workingPath = path;
-    in.outputPath = outputPathFor(path);
+    in.outputPath = ProjectFiles::outputPathFor(path);
     in.soundPath = m_soundWorkingFile->path();
     in.project = &m_project;
     in.depth = m_depth;
@@ -775,9 +772,7 @@ int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
                      : r.error;
     if (r.code != OutputFileImporter::IMPORT_OK)
         return r.code;
-    m_vlmFileName = r.workingPath;
-    m_madeWorkingFile = r.workingLock;
-    m_openedOutput = fileIdentity(path);
+    m_files.opened(path, r.workingPath, std::move(r.workingLock));
     // The frame name counter and the current frame stay as they were.
     const int nameCounter = m_project.m_frameNameCounter, current = m_project.m_currentFrame;
     m_project = std::move(r.project);
@@ -861,7 +856,7 @@ bool Velmora::makeMayReplace(const std::string& output) {
     struct stat st {};
     if (stat(output.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
-    if (m_openedOutput && *m_openedOutput == std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino)))
+    if (m_files.openedFrom(output))
         return true;
     return overwriteAnswered();
 }
@@ -889,13 +884,12 @@ void Velmora::resetProject(bool keepPath) {
     m_project.m_appendedCount = m_project.m_insertedCount = m_project.m_frameNameCounter =
         m_project.m_deletedCount = 0;
     m_project.m_vUserActionFrames.clear();
-    m_openedOutput.reset();
+    // The project lets its files go; a made project keeps the made file's name.
+    m_files.reset(keepPath);
     frameStrip()->reset_frame_details(0, 0, nullptr);
     m_pNavigationBar->getScrollNavigationBar()->scrollToStart();
-    if (!keepPath) {
-        m_vlmFileName = datfile::untitledPath(m_homeDir);
+    if (!keepPath)
         setBuilderCaption();
-    }
     m_recording->setSharedData(HOOK_IDLE);
     imageHolder()->getNoFramesOnFileOpen(0);
     setBuilderSplash();
@@ -946,7 +940,7 @@ void Velmora::slotFileMake() {
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
     // Asked before the work locks anything; No and Cancel keep the project.
-    if (!makeMayReplace(outputPathFor(m_vlmFileName))) {
+    if (!makeMayReplace(m_files.outputPath())) {
         showReady();
         return;
     }
@@ -967,7 +961,7 @@ void Velmora::slotFileMake() {
     m_soundWorkingFile->close();
     std::string cause;
     int result = -1; // no memory or no thread: a failed make, the project kept
-    runLongWork([&] { result = makeBuilderVLM(m_vlmFileName, &cause); }, cause);
+    runLongWork([&] { result = makeBuilderVLM(m_files.workingPath(), &cause); }, cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     if (result != 0) {
@@ -987,7 +981,7 @@ void Velmora::slotFileMake() {
     }
     resetProject(true);
     unlockAfterTransfer();
-    const QString made = QString::fromLocal8Bit(outputPathFor(m_vlmFileName).c_str());
+    const QString made = QString::fromLocal8Bit(m_files.outputPath().c_str());
     if (SessionFiles::updateRecentFileList(m_recentFiles, made))
         addRecentFileItem(made);
     frameStrip()->enableButtonsAfterMakeAndOpen();
@@ -1023,23 +1017,19 @@ void Velmora::openCompletion() {
     showReady();
 }
 
-void Velmora::openPath(const QString& path, bool fromCommandLine) {
-    if (m_longWork.locked())
-        return;
-    m_view->_get_editprop_box()->hide();
-    if (path.isEmpty() || !QFile::exists(path)) {
-        frameStrip()->enableButtonsAfterMakeAndOpen();
-        showReady();
-        exitIfAskedMeanwhile();
-        return;
-    }
-    if (regularfile::existsButNotRegular(path.toLocal8Bit().toStdString())) {
+bool Velmora::refuseOpen(const QString& path) {
+    const bool missing = path.isEmpty() || !QFile::exists(path);
+    if (!missing && !regularfile::existsButNotRegular(path.toLocal8Bit().toStdString()))
+        return false;
+    if (!missing)
         VL_ErrMessage("VLM File Error\n" + path + " is not a regular file.");
-        frameStrip()->enableButtonsAfterMakeAndOpen();
-        showReady();
-        exitIfAskedMeanwhile();
-        return;
-    }
+    frameStrip()->enableButtonsAfterMakeAndOpen();
+    showReady();
+    exitIfAskedMeanwhile();
+    return true;
+}
+
+int Velmora::importProject(const std::string& vlmPath, std::string& cause) {
     showProgress("Opening file...");
     m_project.m_appendedCount = m_project.m_insertedCount = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1048,54 +1038,72 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
     lockForTransfer(LongWorkGuard::OPEN);
     // The import renames a new sound working file over this one.
     m_soundWorkingFile->close();
-    // Opening this run's own project again replaces its working file.
-    const std::string vlmPath = path.toLocal8Bit().toStdString();
-    if (m_madeWorkingFile.path() == datfile::workingPathFor(vlmPath))
-        m_madeWorkingFile.release();
-    std::string cause;
+    // Opening this run's own project again, by whatever path, replaces its
+    // working file.
+    m_files.letGoOf(datfile::workingPathFor(vlmPath));
     int result = OutputFileImporter::IMPORT_MEMORY; // no memory or no thread: a failed open
     runLongWork([&] { result = makeBuilderScratch(vlmPath, &cause); }, cause);
     QApplication::restoreOverrideCursor();
-    QString message;
+    return result;
+}
+
+namespace {
+
+// The box of a failed open; empty for none (the resolution conflict has its own).
+QString openFailureText(int result, bool fromCommandLine) {
     switch (result) {
-    case OutputFileImporter::IMPORT_OK:
-        break;
     case OutputFileImporter::IMPORT_MEMORY:
-        message = fromCommandLine ? "VLM Memoer Error" : "VLM File Error";
-        break;
+        return fromCommandLine ? "VLM Memoer Error" : "VLM File Error";
     case OutputFileImporter::IMPORT_NO_ADDITIONAL_DATA:
-        message = "VLM File Wrong Signature, File Corrupt";
-        break;
+        return "VLM File Wrong Signature, File Corrupt";
     case OutputFileImporter::IMPORT_BAD_SIGNATURE:
-        message = fromCommandLine ? "VLM File Wrong Sign" : "VLM File Wrong Signature";
-        break;
+        return fromCommandLine ? "VLM File Wrong Sign" : "VLM File Wrong Signature";
     case OutputFileImporter::IMPORT_RESOLUTION:
-        break; // its own box, below
+        return {};
     case OutputFileImporter::IMPORT_OPEN:
-        message = "The working frame file beside the output file cannot be made:";
-        if (cause.empty())
-            cause = datfile::workingPathFor(vlmPath);
-        break;
+        return "The working frame file beside the output file cannot be made:";
     default:
-        message = "VLM File Error";
-        break;
+        return "VLM File Error";
     }
+}
+
+} // namespace
+
+void Velmora::failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine) {
+    const std::string working = datfile::workingPathFor(vlmPath);
+    if (result == OutputFileImporter::IMPORT_OPEN && cause.empty())
+        cause = working;
+    if (result == OutputFileImporter::IMPORT_OPEN && m_files.heldElsewhere(working))
+        cause += std::string("\n") + kHeldAdvice;
+    m_files.reset(false);
+    imageHolder()->getNoFramesOnFileOpen(0); // the objects of frames read before the failure
+    m_pProgressBar->reset();
+    frameStrip()->enableButtonsAfterMakeAndOpen();
+    // The box waits for the author: not under the lock.
+    unlockAfterTransfer();
+    const QString message = openFailureText(result, fromCommandLine);
+    if (result == OutputFileImporter::IMPORT_RESOLUTION) {
+        QMessageBox box(QMessageBox::Information, "Velmora 1.0", QString::fromStdString(cause),
+                        QMessageBox::Ok, this);
+        box.exec();
+    } else if (!message.isEmpty()) {
+        VL_ErrMessage(withCause(message, cause));
+    }
+    showReady();
+    exitIfAskedMeanwhile();
+}
+
+void Velmora::openPath(const QString& path, bool fromCommandLine) {
+    if (m_longWork.locked())
+        return;
+    m_view->_get_editprop_box()->hide();
+    if (refuseOpen(path))
+        return;
+    const std::string vlmPath = path.toLocal8Bit().toStdString();
+    std::string cause;
+    const int result = importProject(vlmPath, cause);
     if (result != OutputFileImporter::IMPORT_OK) {
-        m_vlmFileName = datfile::untitledPath(m_homeDir);
-        imageHolder()->getNoFramesOnFileOpen(0); // the objects of frames read before the failure
-        m_pProgressBar->reset();
-        frameStrip()->enableButtonsAfterMakeAndOpen();
-        // The box waits for the author: not under the lock.
-        unlockAfterTransfer();
-        if (result == OutputFileImporter::IMPORT_RESOLUTION) {
-            QMessageBox box(QMessageBox::Information, "Velmora 1.0", QString::fromStdString(cause),
-                            QMessageBox::Ok, this);
-            box.exec();
-        } else if (!message.isEmpty()) {
-            VL_ErrMessage(withCause(message, cause));
-        }
-        showReady();
-        exitIfAskedMeanwhile();
+        failOpen(result, vlmPath, cause, fromCommandLine);
         return;
     }
     openCompletion();
@@ -1152,7 +1160,7 @@ void Velmora::slotFileSaveAs() {
     std::string target = dialog.selectedFiles().first().toLocal8Bit().toStdString();
     if (target.size() < 4 || target.substr(target.size() - 4) != ".vlm")
         target += ".vlm";
-    const std::string source = outputPathFor(m_vlmFileName);
+    const std::string source = m_files.outputPath();
 
     struct stat s {
     }, t{};
@@ -1226,13 +1234,10 @@ bool Velmora::finishSessionOnce() {
         if (m_project.m_dwFrameCount != 0)
             resetProject(true);
     }
-    qCDebug(lcProject, "m_vlmFileName %s", m_vlmFileName.c_str());
-    // Only the very file this run made and still holds: another put under
-    // its name stays.
-    if (m_madeWorkingFile.holds(m_vlmFileName))
-        if (unlink(m_vlmFileName.c_str()) != 0 && errno != ENOENT)
-            diag::error("unlink ");
-    m_madeWorkingFile.release();
+    qCDebug(lcProject, "working frame file %s", m_files.workingPath().c_str());
+    // Only the very file this run made: another put under its name stays.
+    if (!m_files.removeMade())
+        diag::error("unlink ");
     m_bSessionFinished = true;
     return true;
 }

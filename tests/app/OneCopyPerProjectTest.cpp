@@ -1,7 +1,9 @@
 // Two running copies and one project: the working frame file beside an
 // opened output file is held while its project uses it. A second copy (of
 // another author) opening the same file is refused with a box and takes
-// nothing over; Exit removes only the very file its own run made and holds.
+// nothing over; once the first copy's project lets the file go (New, Make),
+// the second opens it. Exit removes only the very file its own run made,
+// while it is still that file.
 #include "AuthorSessionFixture.h"
 
 #include "LargeProject.h"
@@ -129,3 +131,62 @@ TEST_F(OneCopyPerProject, ExitLeavesAnotherFileUnderTheWorkingFilesName) {
 
     EXPECT_EQ(readFile(dat), "someone else's file");
 }
+
+namespace {
+
+// How copy A's project lets its working file go.
+struct LetGoCase {
+    const char* name;
+    bool make; // Make, else New ("Save Frames?" No)
+};
+
+void PrintTo(const LetGoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LetGo : public OneCopyPerProject, public ::testing::WithParamInterface<LetGoCase> {};
+
+} // namespace
+
+// Once A's project has let the file go, B opens the project; A's Exit then
+// leaves B's working file alone.
+TEST_P(LetGo, ASecondCopyOpensTheProjectTheFirstLetGo) {
+    Process a;
+    std::string windowA;
+    ASSERT_TRUE(startA(a, windowA)) << a.err();
+    if (GetParam().make) {
+        ASSERT_TRUE(makeAgain(windowA, vlm)) << a.err();
+    } else {
+        focus(windowA);
+        runCommand("xdotool key ctrl+n");
+        const std::string box = windowOf(a, "^Velmora 1.0$");
+        ASSERT_FALSE(box.empty()) << "A asks \"Save Frames?\"";
+        focus(box);
+        runCommand("xdotool keydown alt key n keyup alt");
+        ASSERT_FALSE(windowOf(a, "^Velmora 1.0 - .*/zedaro/Untitled$").empty())
+            << "A's New ends: " << a.err();
+    }
+    const ino_t heldByA = inodeOf(dat);
+
+    Process b;
+    ASSERT_TRUE(b.start(velmoraBinary(), copyOptions("b", {vlm})));
+    const bool opened = waitUntil(
+        [&] {
+            return inodeOf(dat) != heldByA && framesOnDisk(dat).count == 4 &&
+                   !fileExists(ScratchFile::pathFor(dat));
+        },
+        20000);
+    ASSERT_TRUE(opened) << "B does not open the project A let go: " << b.err();
+    const std::string windowB = windowOf(b, "^Velmora 1.0 - .*/in/p$");
+    ASSERT_FALSE(windowB.empty()) << b.err();
+    EXPECT_EQ(b.err().find("in use by another running copy"), std::string::npos) << b.err();
+
+    const ino_t heldByB = inodeOf(dat);
+    quitCopy(a, windowA);
+    EXPECT_EQ(inodeOf(dat), heldByB) << "A's Exit leaves B's working file";
+    quitCopy(b, windowB);
+    EXPECT_FALSE(fileExists(dat)) << "B's Exit removes the working file it made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LetGo, ::testing::Values(LetGoCase{"New", false}, LetGoCase{"Make", true}),
+                         [](const ::testing::TestParamInfo<LetGoCase>& info) { return info.param.name; });

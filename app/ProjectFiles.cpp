@@ -1,0 +1,121 @@
+#include "app/ProjectFiles.h"
+
+#include "store/FileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Identity = std::pair<uint64_t, uint64_t>;
+
+Identity identityOf(const struct stat& st) {
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+// The file at `path` itself (not through a link), when it is a regular one.
+std::optional<Identity> fileAt(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOf(st);
+}
+
+// The file `path` leads to, through links.
+std::optional<Identity> fileBehind(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+// An empty file at `path` when nothing is there; its identity when made.
+std::optional<Identity> createEmpty(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    return known ? std::optional<Identity>(identityOf(st)) : std::nullopt;
+}
+
+// Whether another open file description holds the lock of the file at `path`.
+// Unlike a WorkingFileLock's take, it says nothing of a file system without
+// locks: that was said when the file was taken.
+bool lockedByAnother(const std::string& path) {
+    const int fd = filelock::openForLock(path);
+    if (fd < 0)
+        return false;
+    const bool held = filelock::tryExclusive(fd) == filelock::Result::HeldElsewhere;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+ProjectFiles::ProjectFiles(std::string untitledPath)
+    : m_untitledPath(std::move(untitledPath)), m_workingPath(m_untitledPath) {}
+
+std::string ProjectFiles::outputPathFor(const std::string& workingPath) {
+    const std::string& w = workingPath;
+    return w.size() >= 4 ? w.substr(0, w.size() - 4) + ".vlm" : w + ".vlm";
+}
+
+WorkingFileLock::Take ProjectFiles::holdNew() {
+    const std::string path = m_untitledPath;
+    // This run's own file is taken again; another copy's is not touched.
+    letGoOf(path);
+    const std::optional<Identity> created = createEmpty(path);
+    WorkingFileLock hold;
+    const WorkingFileLock::Take took = hold.take(path);
+    m_error = hold.error();
+    if (took == WorkingFileLock::Take::HELD || took == WorkingFileLock::Take::FAILED)
+        return took;
+    m_hold = std::move(hold);
+    m_workingPath = path;
+    m_opened.reset();
+    if (created)
+        m_made = created;
+    return took;
+}
+
+void ProjectFiles::startedNew() {
+    m_made = fileAt(m_workingPath);
+}
+
+void ProjectFiles::opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold) {
+    m_hold = std::move(hold);
+    m_workingPath = workingPath;
+    m_opened = fileBehind(output);
+    m_made = fileAt(workingPath);
+}
+
+void ProjectFiles::letGoOf(const std::string& path) {
+    if (m_hold.holds(path))
+        m_hold.release();
+}
+
+void ProjectFiles::reset(bool keepPath) {
+    m_hold.release();
+    m_opened.reset();
+    if (!keepPath)
+        m_workingPath = m_untitledPath;
+}
+
+bool ProjectFiles::heldElsewhere(const std::string& path) const {
+    return !m_hold.holds(path) && lockedByAnother(path);
+}
+
+bool ProjectFiles::openedFrom(const std::string& output) const {
+    return m_opened && m_opened == fileBehind(output);
+}
+
+bool ProjectFiles::removeMade() {
+    m_hold.release();
+    if (!m_made || fileAt(m_workingPath) != m_made || lockedByAnother(m_workingPath))
+        return true;
+    return ::unlink(m_workingPath.c_str()) == 0 || errno == ENOENT;
+}
