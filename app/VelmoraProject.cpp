@@ -928,7 +928,8 @@ void Velmora::slotFileNew() {
 }
 
 bool Velmora::runLongWork(const std::function<void()>& work, std::string& cause) {
-    if (!paintthreads::start()) {
+    // A pool with some of its threads paints; the start kept those it had.
+    if (paintthreads::startSome(std::chrono::milliseconds(250)) == 0) {
         cause = "no thread could be started to paint the window";
         return false;
     }
