@@ -3,14 +3,20 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace mainwin {
@@ -20,25 +26,65 @@ struct Box {
     QString title, text;
 };
 
+// How long a window may stay up unanswered, or after its answer, before
+// the wait gives it up.
+constexpr int kUnansweredMs = 15000;
+
+// The boxes seen, for a failure's message: "none", or each one's title and text.
+inline std::string shown(const std::vector<Box>& boxes) {
+    if (boxes.empty())
+        return "none";
+    std::string text;
+    for (const Box& b : boxes)
+        text += (text.empty() ? "" : "; ") + b.title.toStdString() + ": " + b.text.toStdString();
+    return text;
+}
+
 // Answers the message boxes that show while `run` runs, in order, with the
 // buttons named; gives the boxes seen. A box with no answer left is escaped.
-inline std::vector<Box> answering(const QStringList& answers, const std::function<void()>& run) {
+// Another modal window is left to the test for `unansweredMs`, as is a box
+// that stays after its answer: then it fails the test, is seen as a box
+// naming its kind and is rejected, so that `run` ends.
+inline std::vector<Box> answering(const QStringList& answers, const std::function<void()>& run,
+                                  int unansweredMs = kUnansweredMs) {
     std::vector<Box> seen;
+    QPointer<QWidget> top; // the modal window on top, since `since`
+    QElapsedTimer since;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("answered").toBool())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
             return;
-        box->setProperty("answered", true);
-        seen.push_back({box->windowTitle(), box->text()});
-        const QString want =
-            seen.size() <= size_t(answers.size()) ? answers[int(seen.size()) - 1] : QString();
-        for (QAbstractButton* b : box->buttons())
-            if (b->text() == want) {
-                b->click();
-                return;
-            }
-        box->reject();
+        if (modal != top) {
+            top = modal;
+            since.start();
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box && !box->property("answered").toBool()) {
+            box->setProperty("answered", true);
+            seen.push_back({box->windowTitle(), box->text()});
+            const QString want =
+                seen.size() <= size_t(answers.size()) ? answers[int(seen.size()) - 1] : QString();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == want) {
+                    b->click();
+                    return;
+                }
+            box->reject();
+            return;
+        }
+        if (since.elapsed() < unansweredMs)
+            return;
+        const QString kind = QString::fromLatin1(modal->metaObject()->className());
+        const QString what =
+            box ? "a box that stayed after its answer: " + box->text() : "a " + kind + " left unanswered";
+        seen.push_back({modal->windowTitle(), what});
+        ADD_FAILURE() << "\"" << modal->windowTitle().toStdString() << "\": " << what.toStdString();
+        top = nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->QDialog::done(QDialog::Rejected); // past a done() that keeps it up
+        else
+            modal->close();
     });
     poll.start(10);
     run();

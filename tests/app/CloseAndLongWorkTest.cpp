@@ -241,6 +241,7 @@ long statusKb(pid_t pid, const std::string& field) {
 // removed and the project kept, the program goes on, and Exit ends it.
 class NoMemory : public CloseAndLongWork {
   protected:
+    static constexpr const char* kInputTakenAgain = "Input taken again";
     bool limit(long extraKb) {
         const long kb = statusKb(m_p.pid(), "VmSize:");
         return kb > 0 && runCommand("prlimit --pid " + std::to_string(m_p.pid()) +
@@ -251,9 +252,14 @@ class NoMemory : public CloseAndLongWork {
 
 TEST_F(NoMemory, AMakeEndsInItsBoxAndExitThenEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(placeProject());
-    ASSERT_TRUE(m_p.start(velmoraBinary(), options({vlm()})));
+    ProcessOptions o = options({vlm()});
+    o.env["QT_LOGGING_RULES"] = "velmora.app.longwork.debug=true";
+    ASSERT_TRUE(m_p.start(velmoraBinary(), o));
     ASSERT_NO_FATAL_FAILURE(waitForMainWindow());
     ASSERT_TRUE(openEnded()) << m_p.err();
+    // The open still holds the window a while after its count of frames,
+    // and eats a key pressed meanwhile.
+    ASSERT_TRUE(m_p.waitForErr(kInputTakenAgain, 30000)) << "the open kept the window\n" << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(dat()); }, 10000));
     const auto madeAt = std::filesystem::last_write_time(vlm());
     ASSERT_TRUE(limit(4 * 1024)) << "prlimit failed";

@@ -2,17 +2,17 @@
 // sent through the X server as an author's: at the work's first step, and
 // again the moment its commands come back, before the toolkit has handed
 // them on. None of it runs a command or changes the project after the work.
-// A key pressed after the work marks when all of it has been handed on: the
-// server keeps the order.
+// F5 pressed after the work appends a frame, once all of the author's input
+// before it has been handed on: the server keeps the order.
 #include "AnsweredBoxes.h"
 #include "MainWindowFixture.h"
 #include "RecordedProject.h"
 
 #include "app/LongWorkGuard.h"
+#include "app/MenuIds.h"
 #include "support/ProcessRunner.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QWindow>
 
@@ -117,29 +117,28 @@ TEST_P(InputDuringLongWork, ChangesNothingAfterTheWork) {
     const int current = w->project().m_currentFrame;
     const std::string file = w->workingFileName();
 
-    // The marking key comes after all of the author's input.
-    bool marked = false;
-    Watch mark(qApp, [&](QEvent* e) {
-        if (e->type() == QEvent::KeyPress && e->spontaneous() &&
-            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Pause)
-            marked = true;
+    // F5 pressed after the work acts, and comes after all of the author's
+    // input: the server keeps the order. A box that comes up (New's "Save
+    // Frames?") is escaped.
+    int currentAtF5 = -1; // before its append makes the new frame current
+    Watch f5(w->actionById(menuid::EDIT_APPEND_FRAME), [&](QEvent* e) {
+        if (e->type() == QEvent::Shortcut && currentAtF5 < 0)
+            currentAtF5 = w->project().m_currentFrame;
     });
-    // A box that comes up (New's "Save Frames?") is escaped.
     const std::vector<Box> boxes = answering({}, [&] {
-        runCommand("xdotool key Pause");
+        runCommand("xdotool key F5");
         waitUntil(
             [&] {
                 QApplication::processEvents();
-                return marked;
+                return w->project().m_dwFrameCount != frames;
             },
             10000);
     });
-    ASSERT_TRUE(marked) << "the marking key did not come";
-    EXPECT_TRUE(boxes.empty()) << "a box came up: " << boxes[0].text.toStdString();
+    ASSERT_EQ(w->project().m_dwFrameCount, frames + 1) << "F5 after the work did not append one frame";
+    EXPECT_TRUE(boxes.empty()) << "a box came up: " << shown(boxes);
 
-    EXPECT_EQ(commands, 0) << "a command ran after the work";
-    EXPECT_EQ(w->project().m_dwFrameCount, frames);
-    EXPECT_EQ(w->project().m_currentFrame, current);
+    EXPECT_EQ(commands, 1) << "a command ran after the work";
+    EXPECT_EQ(currentAtF5, current);
     EXPECT_EQ(w->workingFileName(), file);
 }
 

@@ -77,7 +77,7 @@ TEST_P(SecondProjectsMake, AsksBeforeReplacingTheFirstProjectsFile) {
 
     const auto boxes = answering({c.answer}, [&] { w->slotFileMake(); });
 
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u) << mainwin::shown(boxes);
     EXPECT_EQ(boxes[0].title, "Velmora 1.0");
     EXPECT_EQ(boxes[0].text, kQuestion);
     if (c.replaced) {
