@@ -677,7 +677,8 @@ void Velmora::slotPasteAfterCut(int current, int first, int last) {
 
 // ---- Output file ---------------------------------------------------------------------
 
-int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
+int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
+                            const std::optional<FileIdentity>& answered, std::unique_ptr<ScratchFile>* kept) {
     VLImageHolder* holder = imageHolder();
     // The frames are written between the progress steps: the bar is repainted
     // and events are let through only as often as the eye and the hand need.
@@ -703,9 +704,13 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
     in.greenMask = m_greenMask;
     in.blueMask = m_blueMask;
     in.backgroundSound = m_backgroundSound;
+    in.neverReplaceUnasked = kept != nullptr;
+    in.answered = answered;
     OutputFileMaker maker(in, services);
     const int result = maker.make();
-    if (result != 0 && cause)
+    if (result == OutputFileMaker::MAKE_NAME_TAKEN && kept)
+        *kept = maker.takeMade();
+    else if (result != 0 && cause)
         *cause = maker.error();
     if (!maker.missingResources().empty())
         m_pStatusBar->showMessage(QString("%1 resource(s) are not in the media library and were not written")
@@ -855,7 +860,12 @@ bool Velmora::overwriteAnswered() {
     return box.clickedButton() == yes;
 }
 
-bool Velmora::makeMayReplace(const std::string& output) {
+bool Velmora::makeMayReplace(const std::string& output, std::optional<FileIdentity>& answered) {
+    // The file the project was opened from is replaced unasked, whenever it
+    // is at the name.
+    answered.reset();
+    if (m_openedOutput)
+        answered = FileIdentity{m_openedOutput->first, m_openedOutput->second};
     // Only a file (or a link to one) is asked for: anything else at the name
     // fails the make as it always did.
     struct stat st {};
@@ -863,7 +873,12 @@ bool Velmora::makeMayReplace(const std::string& output) {
         return true;
     if (m_openedOutput && *m_openedOutput == std::make_pair(uint64_t(st.st_dev), uint64_t(st.st_ino)))
         return true;
-    return overwriteAnswered();
+    // Yes holds for the file seen here, and for no other.
+    const std::optional<FileIdentity> seen = FileIdentity::of(output);
+    if (!overwriteAnswered())
+        return false;
+    answered = seen;
+    return true;
 }
 
 // Make for the Yes of the prompt: false when it failed, and the project must
@@ -946,7 +961,8 @@ void Velmora::slotFileMake() {
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
     // Asked before the work locks anything; No and Cancel keep the project.
-    if (!makeMayReplace(outputPathFor(m_vlmFileName))) {
+    std::optional<FileIdentity> answered;
+    if (!makeMayReplace(outputPathFor(m_vlmFileName), answered)) {
         showReady();
         return;
     }
@@ -967,15 +983,46 @@ void Velmora::slotFileMake() {
     m_soundWorkingFile->close();
     std::string cause;
     int result = -1; // no memory or no thread: a failed make, the project kept
-    runLongWork([&] { result = makeBuilderVLM(m_vlmFileName, &cause); }, cause);
+    std::unique_ptr<ScratchFile> waiting;
+    runLongWork([&] { result = makeBuilderVLM(m_vlmFileName, &cause, answered, &waiting); }, cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
-    if (result != 0) {
-        // The box waits for the author: not under the lock.
+    // A file came to the name while the make ran: it stays unless the author
+    // agrees, and then only that file is replaced. The made file waits under
+    // its scratch's name meanwhile. The boxes wait for the author: not under
+    // the lock.
+    if (result == OutputFileMaker::MAKE_NAME_TAKEN)
         unlockAfterTransfer();
-        QMessageBox box(QMessageBox::Critical, "Velmora 1.0",
-                        withCause("Make VLM... process exited with errors", cause), QMessageBox::Ok);
-        box.exec();
+    bool declined = false;
+    while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
+        // The file the project was opened from, come back, is replaced unasked.
+        std::optional<FileIdentity> replaced = waiting->takenBy();
+        if (m_openedOutput && fileIdentity(waiting->target()) == m_openedOutput)
+            replaced = FileIdentity{m_openedOutput->first, m_openedOutput->second};
+        else if (!overwriteAnswered()) {
+            waiting->discard();
+            declined = true;
+            break;
+        }
+        switch (waiting->commitOnly(replaced)) {
+        case ScratchFile::Placed::Moved:
+            result = 0;
+            break;
+        case ScratchFile::Placed::NameTaken:
+            break;
+        case ScratchFile::Placed::Failed:
+            result = OutputFileMaker::MAKE_CLOSE_FAILED;
+            cause = waiting->error();
+            break;
+        }
+    }
+    if (result != 0) {
+        unlockAfterTransfer();
+        if (!declined) {
+            QMessageBox box(QMessageBox::Critical, "Velmora 1.0",
+                            withCause("Make VLM... process exited with errors", cause), QMessageBox::Ok);
+            box.exec();
+        }
         // The project is kept: give the author the commands back to try again.
         frameStrip()->enableButtonsAfterMakeAndOpen();
         enableObjects();
