@@ -254,8 +254,20 @@ TEST_P(NewAndOpenKeepTheFrames, WhenTheMadeFileIsKept) {
     FileAppearsWhileMaking appears(w, made(), "the author's file");
     w->show();
 
+    // A command that went on past the make shows its file dialog: closed, and noted.
+    bool dialog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog = true;
+            d->reject();
+        }
+    });
+    poll.start(10);
     const auto boxes = answering({"&Yes ", "&No "}, [&] { c.run(w); });
+    poll.stop();
 
+    EXPECT_FALSE(dialog) << "the command went on past the kept file";
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Save Frames?");
     EXPECT_EQ(boxes[1].text, kQuestion);
