@@ -9,10 +9,10 @@
 
 namespace {
 
-using Identity = std::pair<uint64_t, uint64_t>;
+using Identity = FileIdentity;
 
 Identity identityOf(const struct stat& st) {
-    return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return Identity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
 }
 
 // The file at `path` itself (not through a link), when it is a regular one.

@@ -10,6 +10,7 @@
 // copy holds it.
 #pragma once
 
+#include "store/ScratchFile.h"
 #include "store/WorkingFileLock.h"
 
 #include <cstdint>
@@ -48,6 +49,8 @@ class ProjectFiles {
     bool heldElsewhere(const std::string& path) const;
     // Whether the file at `output` is the one the project was opened from.
     bool openedFrom(const std::string& output) const;
+    // The file the project was opened from, when it was.
+    const std::optional<FileIdentity>& openedFile() const { return m_opened; }
     // Exit and close: lets the hold go and removes the working file when it
     // is still the very file this run made. False when the removal failed.
     bool removeMade();
@@ -55,7 +58,7 @@ class ProjectFiles {
     const std::string& error() const { return m_error; }
 
   private:
-    using Identity = std::pair<uint64_t, uint64_t>; // device, inode
+    using Identity = FileIdentity;
 
     std::string m_untitledPath;
     std::string m_workingPath;

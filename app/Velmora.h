@@ -11,6 +11,7 @@
 #include "record/RecordingSession.h"
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
+#include "store/ScratchFile.h"
 
 #include <QColor>
 #include <QFont>
@@ -176,7 +177,12 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     void fillFrameColor(unsigned long pixel, QColor from, QColor to, int type, int angle, bool gradient);
     void addFrameName();
     // The make and the import; on failure `cause` gets why, on one line.
-    int makeBuilderVLM(const std::string& path, std::string* cause = nullptr);
+    // With `kept`, the make replaces no file unasked: only `answered`, and
+    // a file found at the name instead ends it as MAKE_NAME_TAKEN with the
+    // made file in `kept`.
+    int makeBuilderVLM(const std::string& path, std::string* cause = nullptr,
+                       const std::optional<FileIdentity>& answered = std::nullopt,
+                       std::unique_ptr<ScratchFile>* kept = nullptr);
     int makeBuilderScratch(const std::string& path, std::string* cause = nullptr);
     void openFromArgv(const char* path);
 
@@ -417,8 +423,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // "File Exists OverWrite?": true for Yes.
     bool overwriteAnswered();
     // Whether a make may write `output`: asks when a file the project was
-    // not opened from is there.
-    bool makeMayReplace(const std::string& output);
+    // not opened from is there. `answered` is the file it may replace: the
+    // one answered Yes for, else the one the project was opened from.
+    bool makeMayReplace(const std::string& output, std::optional<FileIdentity>& answered);
     bool makeForPrompt();
     // The window's size and the bars shown, for the next start.
     void saveUserSettings();

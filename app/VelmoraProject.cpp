@@ -674,7 +674,8 @@ void Velmora::slotPasteAfterCut(int current, int first, int last) {
 
 // ---- Output file ---------------------------------------------------------------------
 
-int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
+int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
+                            const std::optional<FileIdentity>& answered, std::unique_ptr<ScratchFile>* kept) {
     VLImageHolder* holder = imageHolder();
     // The frames are written between the progress steps: the bar is repainted
     // and events are let through only as often as the eye and the hand need.
@@ -700,9 +701,13 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause) {
     in.greenMask = m_greenMask;
     in.blueMask = m_blueMask;
     in.backgroundSound = m_backgroundSound;
+    in.neverReplaceUnasked = kept != nullptr;
+    in.answered = answered;
     OutputFileMaker maker(in, services);
     const int result = maker.make();
-    if (result != 0 && cause)
+    if (result == OutputFileMaker::MAKE_NAME_TAKEN && kept)
+        *kept = maker.takeMade();
+    else if (result != 0 && cause)
         *cause = maker.error();
     if (!maker.missingResources().empty())
         m_pStatusBar->showMessage(QString("%1 resource(s) are not in the media library and were not written")
@@ -850,7 +855,10 @@ bool Velmora::overwriteAnswered() {
     return box.clickedButton() == yes;
 }
 
-bool Velmora::makeMayReplace(const std::string& output) {
+bool Velmora::makeMayReplace(const std::string& output, std::optional<FileIdentity>& answered) {
+    // The file the project was opened from is replaced unasked, whenever it
+    // is at the name.
+    answered = m_files.openedFile();
     // Only a file (or a link to one) is asked for: anything else at the name
     // fails the make as it always did.
     struct stat st {};
@@ -858,7 +866,12 @@ bool Velmora::makeMayReplace(const std::string& output) {
         return true;
     if (m_files.openedFrom(output))
         return true;
-    return overwriteAnswered();
+    // Yes holds for the file seen here, and for no other.
+    const std::optional<FileIdentity> seen = FileIdentity::of(output);
+    if (!overwriteAnswered())
+        return false;
+    answered = seen;
+    return true;
 }
 
 // Make for the Yes of the prompt: false when it failed, and the project must
@@ -941,7 +954,8 @@ void Velmora::slotFileMake() {
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
     // Asked before the work locks anything; No and Cancel keep the project.
-    if (!makeMayReplace(m_files.outputPath())) {
+    std::optional<FileIdentity> answered;
+    if (!makeMayReplace(m_files.outputPath(), answered)) {
         showReady();
         return;
     }
@@ -962,15 +976,46 @@ void Velmora::slotFileMake() {
     m_soundWorkingFile->close();
     std::string cause;
     int result = -1; // no memory or no thread: a failed make, the project kept
-    runLongWork([&] { result = makeBuilderVLM(m_files.workingPath(), &cause); }, cause);
+    std::unique_ptr<ScratchFile> waiting;
+    runLongWork([&] { result = makeBuilderVLM(m_files.workingPath(), &cause, answered, &waiting); }, cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
-    if (result != 0) {
-        // The box waits for the author: not under the lock.
+    // A file came to the name while the make ran: it stays unless the author
+    // agrees, and then only that file is replaced. The made file waits under
+    // its scratch's name meanwhile. The boxes wait for the author: not under
+    // the lock.
+    if (result == OutputFileMaker::MAKE_NAME_TAKEN)
         unlockAfterTransfer();
-        QMessageBox box(QMessageBox::Critical, "Velmora 1.0",
-                        withCause("Make VLM... process exited with errors", cause), QMessageBox::Ok);
-        box.exec();
+    bool declined = false;
+    while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
+        // The file the project was opened from, come back, is replaced unasked.
+        std::optional<FileIdentity> replaced = waiting->takenBy();
+        if (m_files.openedFrom(waiting->target()))
+            replaced = m_files.openedFile();
+        else if (!overwriteAnswered()) {
+            waiting->discard();
+            declined = true;
+            break;
+        }
+        switch (waiting->commitOnly(replaced)) {
+        case ScratchFile::Placed::Moved:
+            result = 0;
+            break;
+        case ScratchFile::Placed::NameTaken:
+            break;
+        case ScratchFile::Placed::Failed:
+            result = OutputFileMaker::MAKE_CLOSE_FAILED;
+            cause = waiting->error();
+            break;
+        }
+    }
+    if (result != 0) {
+        unlockAfterTransfer();
+        if (!declined) {
+            QMessageBox box(QMessageBox::Critical, "Velmora 1.0",
+                            withCause("Make VLM... process exited with errors", cause), QMessageBox::Ok);
+            box.exec();
+        }
         // The project is kept: give the author the commands back to try again.
         frameStrip()->enableButtonsAfterMakeAndOpen();
         enableObjects();

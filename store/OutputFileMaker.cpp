@@ -215,6 +215,7 @@ OutputFileMaker::Result OutputFileMaker::make() {
     m_error.clear();
     m_missing.clear();
     m_figures = MakeFigures();
+    m_made.reset();
     // The pipeline, the file and the scratch are gone (threads joined,
     // scratch removed) by the time a handler runs.
     try {
@@ -244,20 +245,36 @@ OutputFileMaker::Result OutputFileMaker::makeScratch() {
         return fail(MAKE_DAT_UNREADABLE, "make: the frame tables do not match the frame count");
 
     // The scratch beside the output file, moved over it only when whole.
-    ScratchFile scratch(m_in.outputPath);
+    auto scratch = std::make_unique<ScratchFile>(m_in.outputPath);
     VlmFile file;
-    std::FILE* stream = scratch.create();
+    std::FILE* stream = scratch->create();
     if (!stream)
-        return fail(MAKE_CREATE_FAILED, "make: " + scratch.error(), scratch.error());
-    if (file.createToWrite(stream, scratch.path(), m_in.project->m_dwFrameCount) != 0)
+        return fail(MAKE_CREATE_FAILED, "make: " + scratch->error(), scratch->error());
+    if (file.createToWrite(stream, scratch->path(), m_in.project->m_dwFrameCount) != 0)
         return fail(MAKE_CREATE_FAILED, "make: " + file.lastError(), file.lastError());
     Result r = run(file);
     const bool closed = file.vlmFileClose() == 0;
     if (r == MAKE_OK && !closed)
         r = fail(MAKE_CLOSE_FAILED, "make: the output file could not be completed", file.lastError());
-    if (r == MAKE_OK && !scratch.commit())
-        r = fail(MAKE_CLOSE_FAILED, "make: " + scratch.error(), scratch.error());
-    return r;
+    if (r != MAKE_OK)
+        return r;
+    if (!m_in.neverReplaceUnasked) {
+        if (!scratch->commit())
+            r = fail(MAKE_CLOSE_FAILED, "make: " + scratch->error(), scratch->error());
+        return r;
+    }
+    switch (scratch->commitOnly(m_in.answered)) {
+    case ScratchFile::Placed::Moved:
+        return MAKE_OK;
+    case ScratchFile::Placed::NameTaken:
+        diag::print("make: another file is at %s now; the made file waits at %s\n", m_in.outputPath.c_str(),
+                    scratch->path().c_str());
+        m_made = std::move(scratch);
+        return MAKE_NAME_TAKEN;
+    case ScratchFile::Placed::Failed:
+        break;
+    }
+    return fail(MAKE_CLOSE_FAILED, "make: " + scratch->error(), scratch->error());
 }
 
 bool OutputFileMaker::compressFrame(uint32_t, Deflater& deflater, DeflateInput& in, DeflateOutput& out,

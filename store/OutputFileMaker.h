@@ -6,11 +6,14 @@
 
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
+#include "store/ScratchFile.h"
 #include "store/VlmRecords.h"
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,12 @@ struct MakeInput {
     SBackgroundSoundBytes backgroundSound{};
     // Threads that compress the frames; 0: as many as the machine has cores.
     int threads = 0;
+    // Whether the made file takes the output file's name only while it is
+    // free or holds `answered` (the file the author agreed to replace, or the
+    // one the project was opened from). Another file found there ends the
+    // make as MAKE_NAME_TAKEN. False: whatever file is there is replaced.
+    bool neverReplaceUnasked = false;
+    std::optional<FileIdentity> answered;
 };
 
 // Counts of what a make did, which do not depend on the machine's load: for
@@ -79,6 +88,7 @@ class OutputFileMaker {
         MAKE_WRITE_FAILED = 5,     // a video, audio or format block cannot be written, or coding failed
         MAKE_CLOSE_FAILED = 6,     // the file could not be completed
         MAKE_NO_MEMORY = 7,        // no memory for the make, or a thread of it could not be started
+        MAKE_NAME_TAKEN = 8,       // a file not answered for is at the output name; the made file is kept
     };
 
     OutputFileMaker(MakeInput input, MakeServices& services);
@@ -94,6 +104,9 @@ class OutputFileMaker {
     // on any of its threads, ends it as MAKE_NO_MEMORY with the cause in
     // error(), its threads joined and its scratch removed; neither escapes.
     Result make();
+    // The made file a MAKE_NAME_TAKEN make kept, still under its scratch's
+    // name: its takenBy() names the file found, and its commitOnly places it.
+    std::unique_ptr<ScratchFile> takeMade() { return std::move(m_made); }
 
     // Resources the media library could not give; reported, not fatal.
     const std::vector<uint32_t>& missingResources() const { return m_missing; }
@@ -183,4 +196,5 @@ class OutputFileMaker {
     std::vector<uint32_t> m_missing;
     std::string m_error;
     MakeFigures m_figures;
+    std::unique_ptr<ScratchFile> m_made;
 };

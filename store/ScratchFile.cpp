@@ -5,6 +5,7 @@
 #include "store/RecordIO.h"
 #include "store/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,6 +74,48 @@ bool removeIfStale(const std::string& path, const std::string& name) {
     const bool removed = stale && ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
+}
+
+std::atomic<bool> renameFlagsRefused{false};
+
+bool flagsRefused(int err) {
+    return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
+}
+
+// renameat2 with `flags`, or EINVAL where the tests say the file system refuses them.
+int renameWith(const std::string& from, const std::string& to, unsigned flags) {
+    if (renameFlagsRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+// Moves `from` to `to` only while `to` is free: 0, or the error (EEXIST when taken).
+int moveIfFree(const std::string& from, const std::string& to) {
+    if (renameWith(from, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!flagsRefused(errno))
+        return errno;
+    // A new link refuses a taken name as the flag does; the old name goes after.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+// Whether `path` holds the file answered for: itself, or a link to it.
+bool holds(const std::string& path, const FileIdentity& answered) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (identityOf(st) == answered)
+        return true;
+    return S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && identityOf(st) == answered;
 }
 
 std::string folderOf(const std::string& path) {
@@ -178,6 +221,119 @@ bool ScratchFile::commit(Replace how, int* keptLock) {
     m_created = false;
     handOverLock(keptLock);
     return true;
+}
+
+std::optional<FileIdentity> FileIdentity::of(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return identityOf(st);
+}
+
+void ScratchFile::refuseRenameFlags(bool refuse) {
+    renameFlagsRefused = refuse;
+}
+
+ScratchFile::Placed ScratchFile::commitOnly(std::optional<FileIdentity> answered) {
+    m_takenBy.reset();
+    if (!m_created) {
+        if (m_error.empty())
+            m_error = "cannot move " + m_path + " into place: it was not created";
+        return Placed::Failed;
+    }
+    // A file that goes from the name meanwhile leaves it free: try again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (answered)
+            if (const std::optional<Placed> done = exchangeWith(*answered))
+                return *done;
+        const int err = moveIfFree(m_path, m_target);
+        if (err == 0)
+            return placed();
+        if (err != EEXIST || FileIdentity::of(m_target))
+            return taken(err);
+    }
+    return taken(EEXIST);
+}
+
+ScratchFile::Placed ScratchFile::placed() {
+    m_created = false;
+    unlock();
+    return Placed::Moved;
+}
+
+ScratchFile::Placed ScratchFile::failedMove(int err) {
+    m_error = "cannot move " + m_path + " to " + m_target + ": " + std::strerror(err);
+    discard();
+    return Placed::Failed;
+}
+
+ScratchFile::Placed ScratchFile::taken(int err) {
+    struct stat st {};
+    if (err != EEXIST || ::lstat(m_target.c_str(), &st) != 0)
+        return failedMove(err);
+    // A file or a link is the author's to give up; anything else fails as a
+    // rename over it would.
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return failedMove(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
+    m_takenBy = identityOf(st);
+    return Placed::NameTaken;
+}
+
+std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity& answered) {
+    // Nothing tells a rename to replace only a given file. The two are
+    // swapped instead, which keeps the name taken throughout, and what comes
+    // out under the scratch's name is looked at: a file not answered for is
+    // swapped back at once. Unlike a rename over a file, a swap does not make
+    // ext4 write the new file out first: its writing is started here.
+    ::sync_file_range(m_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return std::nullopt;
+        if (flagsRefused(err))
+            return replaceAside(answered);
+        return failedMove(err);
+    }
+    if (holds(m_path, answered)) {
+        ::unlink(m_path.c_str());
+        return placed();
+    }
+    if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
+        // Still swapped: the scratch is in place and the other file under
+        // the scratch's name, where it stays, named in the error.
+        m_error = "cannot move " + m_target + " back from " + m_path + ": " + std::strerror(errno);
+        m_created = false;
+        unlock();
+        return Placed::Failed;
+    }
+    m_takenBy = FileIdentity::of(m_target);
+    return Placed::NameTaken;
+}
+
+std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity& answered) {
+    // Without a swap the file at the name is moved aside first, under a name
+    // of the scratch's, and looked at there; the scratch then takes the name
+    // only while it is free.
+    const std::string aside = m_path + ".old";
+    if (::rename(m_target.c_str(), aside.c_str()) != 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            return std::nullopt;
+        return failedMove(err);
+    }
+    if (!holds(aside, answered)) {
+        const int err = moveIfFree(aside, m_target);
+        if (err != 0) {
+            m_error = "cannot move " + aside + " back to " + m_target + ": " + std::strerror(err);
+            discard();
+            return Placed::Failed;
+        }
+        m_takenBy = FileIdentity::of(m_target);
+        return Placed::NameTaken;
+    }
+    ::unlink(aside.c_str());
+    const int err = moveIfFree(m_path, m_target);
+    return err == 0 ? placed() : taken(err);
 }
 
 void ScratchFile::handOverLock(int* keptLock) {

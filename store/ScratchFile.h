@@ -9,8 +9,21 @@
 // removed.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+
+// What lies at a name: its device and inode, a link's own for a link.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+
+    bool operator==(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
+    // None when nothing is at `path`.
+    static std::optional<FileIdentity> of(const std::string& path);
+};
 
 class ScratchFile {
   public:
@@ -47,6 +60,22 @@ class ScratchFile {
     // descriptor that holds the lock is handed over there instead of closed,
     // so that the file stays locked in its new place.
     bool commit(Replace how = Replace::Durable, int* keptLock = nullptr);
+    // How commitOnly ended.
+    enum class Placed {
+        Moved,     // the scratch is the target now
+        NameTaken, // a file not answered for is at the name: it stays, and so does the scratch
+        Failed,    // error() says why; the scratch is removed
+    };
+    // Moves the scratch to the target without ever replacing a file unasked:
+    // only while the name is free, or, with `answered`, over that very file
+    // (a link at the name matches by itself or by the file it points to).
+    // Another file or link found at the name keeps it; the scratch stays,
+    // still locked, and takenBy() names what was found, for the caller to
+    // ask about and hand to the next commitOnly. Anything else at the name (a
+    // folder, a FIFO) fails the commit as it fails commit().
+    Placed commitOnly(std::optional<FileIdentity> answered);
+    // What the last NameTaken found at the name.
+    const std::optional<FileIdentity>& takenBy() const { return m_takenBy; }
     // Removes the scratch.
     void discard();
 
@@ -61,15 +90,28 @@ class ScratchFile {
     // The same in the folder of `path`.
     static int removeStaleBeside(const std::string& path);
 
+    // commitOnly goes as on a file system that refuses renameat2's flags:
+    // for the tests of its ways round them.
+    static void refuseRenameFlags(bool refuse);
+
   private:
     void unlock();
     void handOverLock(int* keptLock);
+    Placed placed();
+    Placed failedMove(int err);
+    // What is at the name once the move found it taken.
+    Placed taken(int err);
+    // The swap with the file answered for; none when the name is free.
+    std::optional<Placed> exchangeWith(const FileIdentity& answered);
+    // The same without renameat2's flags.
+    std::optional<Placed> replaceAside(const FileIdentity& answered);
 
     std::string m_target;
     std::string m_path;
     std::string m_error;
     bool m_created = false;
     int m_lock = -1; // a descriptor of the scratch that holds its lock
+    std::optional<FileIdentity> m_takenBy;
 };
 
 // Copies `source` whole into a scratch beside `target`, which takes the

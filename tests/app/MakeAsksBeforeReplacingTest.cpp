@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProgressBar>
+
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,3 +163,126 @@ TEST_F(MakeAsks, TheOpenedFileIsMadeAgainUnasked) {
         EXPECT_EQ(framesOfOutputFile(path), 3);
     }
 }
+
+namespace {
+
+// Puts a file at the target while the make runs: at its first frame, when
+// the made file is still being written under its scratch's name.
+class FileAppearsWhileMaking {
+  public:
+    FileAppearsWhileMaking(Velmora* w, std::string target, std::string bytes)
+        : m_target(std::move(target)), m_bytes(std::move(bytes)) {
+        auto* bar = w->findChild<QProgressBar*>();
+        EXPECT_NE(bar, nullptr) << "the main window has no progress bar";
+        if (bar)
+            m_connection = QObject::connect(bar, &QProgressBar::valueChanged, [this](int) {
+                if (m_put || !testsupport::fileExists(ScratchFile::pathFor(m_target)))
+                    return;
+                m_put = true;
+                testsupport::writeFile(m_target, m_bytes);
+            });
+    }
+    ~FileAppearsWhileMaking() { QObject::disconnect(m_connection); }
+    // Whether the file was put while the make's scratch was there.
+    bool putWhileMaking() const { return m_put; }
+
+  private:
+    std::string m_target, m_bytes;
+    QMetaObject::Connection m_connection;
+    bool m_put = false;
+};
+
+class FileAppearsDuringMake : public MakeAsks, public ::testing::WithParamInterface<AnswerCase> {};
+
+} // namespace
+
+// A file put at the target while the make runs is kept and asked about once
+// the make is done, with the same box: Yes replaces it with the made file,
+// No and Cancel keep it and the project, and the made file is removed.
+TEST_P(FileAppearsDuringMake, IsKeptAndAskedAbout) {
+    const AnswerCase& c = GetParam();
+    appendFrames(2);
+    ASSERT_FALSE(testsupport::fileExists(made()));
+    FileAppearsWhileMaking appears(w, made(), "the author's file");
+
+    const auto boxes = answering({c.answer}, [&] { w->slotFileMake(); });
+
+    ASSERT_TRUE(appears.putWhileMaking()) << "the file was not put while the make ran";
+    ASSERT_EQ(boxes.size(), 1u) << "no question, or more than one";
+    EXPECT_EQ(boxes[0].title, "Velmora 1.0");
+    EXPECT_EQ(boxes[0].text, kQuestion);
+    if (c.replaced) {
+        EXPECT_EQ(framesOfOutputFile(made()), 2);
+        EXPECT_EQ(w->project().m_dwFrameCount, 0u) << "a made project is closed";
+    } else {
+        EXPECT_EQ(testsupport::readFile(made()), "the author's file");
+        EXPECT_EQ(w->project().m_dwFrameCount, 2u) << "the project is kept";
+    }
+    EXPECT_FALSE(testsupport::fileExists(ScratchFile::pathFor(made())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileAppearsDuringMake,
+                         ::testing::Values(AnswerCase{"Yes", "&Yes ", true}, AnswerCase{"No", "&No ", false},
+                                           AnswerCase{"Cancel", "&Cancel", false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+
+namespace {
+
+struct PromptCommand {
+    const char* name;
+    std::function<void(Velmora*)> run;
+    bool fileAppears; // put while the make runs, else there before
+};
+
+void PrintTo(const PromptCommand& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NewAndOpenKeepTheFrames : public MakeAsks, public ::testing::WithParamInterface<PromptCommand> {};
+
+} // namespace
+
+// New and Open: "Save Frames?" Yes, then No to the question, asked before
+// the make or after it, end the command as a failed make does: the program
+// runs on with its frames.
+TEST_P(NewAndOpenKeepTheFrames, WhenTheMadeFileIsKept) {
+    const PromptCommand& c = GetParam();
+    appendFrames(1);
+    const std::string dat = zedaro() + "/Untitled.dat";
+    if (!c.fileAppears)
+        testsupport::writeFile(made(), "the author's file");
+    FileAppearsWhileMaking appears(w, made(), "the author's file");
+    w->show();
+
+    // A command that went on past the make shows its file dialog: closed, and noted.
+    bool dialog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            dialog = true;
+            d->reject();
+        }
+    });
+    poll.start(10);
+    const auto boxes = answering({"&Yes ", "&No "}, [&] { c.run(w); });
+    poll.stop();
+
+    EXPECT_FALSE(dialog) << "the command went on past the kept file";
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Save Frames?");
+    EXPECT_EQ(boxes[1].text, kQuestion);
+    EXPECT_EQ(appears.putWhileMaking(), c.fileAppears);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the frames stay";
+    EXPECT_TRUE(testsupport::fileExists(dat));
+    EXPECT_EQ(testsupport::readFile(made()), "the author's file");
+    EXPECT_FALSE(testsupport::fileExists(ScratchFile::pathFor(made())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NewAndOpenKeepTheFrames,
+    ::testing::Values(PromptCommand{"NewAskedBefore", [](Velmora* w) { w->slotFileNew(); }, false},
+                      PromptCommand{"NewAskedAfter", [](Velmora* w) { w->slotFileNew(); }, true},
+                      PromptCommand{"OpenAskedBefore", [](Velmora* w) { w->slotFileOpen(); }, false},
+                      PromptCommand{"OpenAskedAfter", [](Velmora* w) { w->slotFileOpen(); }, true}),
+    [](const ::testing::TestParamInfo<PromptCommand>& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,5 +316,141 @@ TEST(ScratchFileLeftovers, NothingButAStaleScratchOfOursIsTakenOver) {
     std::fclose(f);
     EXPECT_EQ(readFile(dir.file("case.dat.part")), datHead());
 }
+
+} // namespace
+
+namespace {
+
+// What lies at the target's name when a commit that replaces nothing unasked
+// comes, and the file the author answered for.
+struct Unasked {
+    const char* name;
+    // Puts it there; returns the file answered for, if any.
+    std::function<std::optional<FileIdentity>(const TempDir&)> before;
+    ScratchFile::Placed placed;
+    const char* target; // the bytes at the name afterwards; null: a folder
+};
+
+void PrintTo(const Unasked& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<FileIdentity> statIdentity(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+class ScratchFileUnasked : public ::testing::TestWithParam<Unasked> {
+  protected:
+    void TearDown() override { ScratchFile::refuseRenameFlags(false); }
+};
+
+// The made file takes the name while it is free or over the very file
+// answered for; a file found there instead stays, with the scratch beside it,
+// until the author answers for it. The same where the file system refuses
+// renameat2's flags.
+TEST_P(ScratchFileUnasked, ReplacesOnlyTheFileAnsweredFor) {
+    const Unasked& c = GetParam();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without renameat2's flags" : "with renameat2's flags");
+        ScratchFile::refuseRenameFlags(refused);
+        TempDir dir;
+        writeFile(dir.file("other"), "another project's file");
+        ScratchFile scratch(dir.file("x.vlm"));
+        std::FILE* f = scratch.create();
+        ASSERT_NE(f, nullptr) << scratch.error();
+        ASSERT_GE(std::fputs("new bytes", f), 0);
+        ASSERT_EQ(std::fclose(f), 0);
+        const std::optional<FileIdentity> answered = c.before(dir);
+        const std::optional<FileIdentity> there = FileIdentity::of(dir.file("x.vlm"));
+
+        EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
+        EXPECT_EQ(readFile(dir.file("other")), "another project's file");
+        EXPECT_FALSE(fileExists(scratch.path() + ".old")) << "nothing is left aside";
+        if (c.target) {
+            EXPECT_EQ(readFile(dir.file("x.vlm")), c.target);
+        }
+        if (c.placed == ScratchFile::Placed::Failed) {
+            EXPECT_EQ(readFile(dir.file("x.vlm/inside")), "kept");
+            EXPECT_EQ(scratch.error(), "cannot move " + scratch.path() + " to " + dir.file("x.vlm") + ": " +
+                                           std::strerror(EISDIR));
+            EXPECT_FALSE(fileExists(scratch.path()));
+            continue;
+        }
+        if (c.placed == ScratchFile::Placed::Moved) {
+            EXPECT_FALSE(fileExists(scratch.path()));
+            continue;
+        }
+        // Kept: the file found stays under its name, and the made one waits
+        // for the answer. Yes for that file places it.
+        ASSERT_TRUE(scratch.takenBy());
+        EXPECT_TRUE(scratch.takenBy() == there) << "names the file found";
+        EXPECT_EQ(readFile(scratch.path()), "new bytes");
+        EXPECT_EQ(int(scratch.commitOnly(scratch.takenBy())), int(ScratchFile::Placed::Moved))
+            << scratch.error();
+        EXPECT_EQ(readFile(dir.file("x.vlm")), "new bytes");
+        EXPECT_FALSE(fileExists(scratch.path()));
+        EXPECT_EQ(readFile(dir.file("other")), "another project's file");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScratchFileUnasked,
+    ::testing::Values(Unasked{"NameFree", [](const TempDir&) { return std::nullopt; },
+                              ScratchFile::Placed::Moved, "new bytes"},
+                      Unasked{"FileAppeared",
+                              [](const TempDir& d) {
+                                  writeFile(d.file("x.vlm"), "the author's file");
+                                  return std::nullopt;
+                              },
+                              ScratchFile::Placed::NameTaken, "the author's file"},
+                      Unasked{"LinkAppeared",
+                              [](const TempDir& d) {
+                                  EXPECT_EQ(symlink(d.file("other").c_str(), d.file("x.vlm").c_str()), 0);
+                                  return std::nullopt;
+                              },
+                              ScratchFile::Placed::NameTaken, "another project's file"},
+                      Unasked{"AnsweredFileReplaced",
+                              [](const TempDir& d) {
+                                  writeFile(d.file("x.vlm"), "old");
+                                  return FileIdentity::of(d.file("x.vlm"));
+                              },
+                              ScratchFile::Placed::Moved, "new bytes"},
+                      Unasked{"AnsweredLinkByTheFileItReaches",
+                              [](const TempDir& d) {
+                                  EXPECT_EQ(symlink(d.file("other").c_str(), d.file("x.vlm").c_str()), 0);
+                                  return statIdentity(d.file("x.vlm"));
+                              },
+                              ScratchFile::Placed::Moved, "new bytes"},
+                      Unasked{"AnotherFileThanTheOneAnswered",
+                              [](const TempDir& d) {
+                                  writeFile(d.file("x.vlm"), "old");
+                                  const std::optional<FileIdentity> answered =
+                                      FileIdentity::of(d.file("x.vlm"));
+                                  // The old file lives on elsewhere, so its inode is not given again.
+                                  EXPECT_EQ(rename(d.file("x.vlm").c_str(), d.file("moved.vlm").c_str()), 0);
+                                  writeFile(d.file("x.vlm"), "the author's file");
+                                  return answered;
+                              },
+                              ScratchFile::Placed::NameTaken, "the author's file"},
+                      Unasked{"AnsweredFileGone",
+                              [](const TempDir& d) {
+                                  writeFile(d.file("x.vlm"), "old");
+                                  const std::optional<FileIdentity> answered =
+                                      FileIdentity::of(d.file("x.vlm"));
+                                  EXPECT_EQ(rename(d.file("x.vlm").c_str(), d.file("moved.vlm").c_str()), 0);
+                                  return answered;
+                              },
+                              ScratchFile::Placed::Moved, "new bytes"},
+                      Unasked{"FolderAtTheName",
+                              [](const TempDir& d) {
+                                  EXPECT_EQ(mkdir(d.file("x.vlm").c_str(), 0755), 0);
+                                  writeFile(d.file("x.vlm/inside"), "kept");
+                                  return std::nullopt;
+                              },
+                              ScratchFile::Placed::Failed, nullptr}),
+    [](const ::testing::TestParamInfo<Unasked>& i) { return std::string(i.param.name); });
 
 } // namespace
