@@ -104,8 +104,9 @@ TEST_P(LongWorkInputFilterEnd, GivesTheInputBack) {
     filter.begin({{&window}, {}, {}});
     filter.end();
     ASSERT_TRUE(filter.eating()) << "the end does not wait for the input sent before it";
-    if (thief)
+    if (thief) {
         ASSERT_TRUE(until([&] { return thief->stolen > 0; }, 10000)) << "the marker was never sent";
+    }
 
     ASSERT_TRUE(until([&] { return !filter.eating(); }, 10000)) << "the window's input stays eaten";
     runCommand("xdotool key F5");

@@ -127,9 +127,10 @@ TEST_P(PlaybackStop, TheSpeakerFallsSilentWithinASegment) {
     look.stop();
     ASSERT_TRUE(pressed) << "the clip did not play";
     EXPECT_EQ(boxes.size(), c.end == End::CloseMainWindow ? 1u : 0u);
-    if (c.end == End::CloseClipWindow || c.end == End::EscapeClipWindow)
+    if (c.end == End::CloseClipWindow || c.end == End::EscapeClipWindow) {
         EXPECT_FALSE(window->actionById(VIEW_RECORD_SOUND_CLIP)->isChecked())
             << "View still ticks the window";
+    }
     if (c.end == End::CloseMainWindow) {
         for (int i = 0; i < 100 && window; ++i)
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
