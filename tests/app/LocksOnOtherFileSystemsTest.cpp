@@ -3,8 +3,7 @@
 // descriptor open for writing (NFS), a second copy opening the same file is
 // still refused and a stale scratch still goes; where the file system gives
 // no locks, the open goes on and says so once.
-#include "AuthorSessionFixture.h"
-#include "LargeProject.h"
+#include "OneProjectSession.h"
 #include "WindowsOfProcess.h"
 
 #include <gtest/gtest.h>
@@ -15,24 +14,8 @@ using namespace testsupport;
 
 namespace {
 
-ino_t inodeOf(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
-
-class LocksOnOtherFileSystems : public AuthorSession {
+class LocksOnOtherFileSystems : public OneProjectSession {
   protected:
-    std::string vlm, dat;
-
-    void SetUp() override {
-        AuthorSession::SetUp();
-        mkdir(root.file("in").c_str(), 0755);
-        vlm = root.file("in/p.vlm");
-        dat = root.file("in/p.dat");
-        ASSERT_TRUE(makeFullScreenFile(vlm, 4, [](int n, std::vector<uint8_t>& screen) {
-            std::fill(screen.begin(), screen.end(), uint8_t(n * 40));
-        }));
-    }
     // Starts a copy with a HOME of its own on the project, its flock in
     // `mode` (see the stand-in).
     bool startCopy(Process& p, const std::string& name, const std::string& mode) {

@@ -4,9 +4,7 @@
 // nothing over; once the first copy's project lets the file go (New, Make),
 // the second opens it. Exit removes only the very file its own run made,
 // while it is still that file.
-#include "AuthorSessionFixture.h"
-
-#include "LargeProject.h"
+#include "OneProjectSession.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +14,6 @@
 using namespace testsupport;
 
 namespace {
-
-ino_t inodeOf(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 // A shown window of the process whose title matches `title`; empty when none
 // shows within the time.
@@ -37,19 +30,8 @@ std::string windowOf(const Process& p, const std::string& title, int ms = 15000)
     return id;
 }
 
-class OneCopyPerProject : public AuthorSession {
+class OneCopyPerProject : public OneProjectSession {
   protected:
-    std::string vlm, dat;
-
-    void SetUp() override {
-        AuthorSession::SetUp();
-        mkdir(root.file("in").c_str(), 0755);
-        vlm = root.file("in/p.vlm");
-        dat = root.file("in/p.dat");
-        ASSERT_TRUE(makeFullScreenFile(vlm, 4, [](int n, std::vector<uint8_t>& screen) {
-            std::fill(screen.begin(), screen.end(), uint8_t(n * 40));
-        }));
-    }
     // Options of a copy with a HOME of its own.
     ProcessOptions copyOptions(const std::string& name, std::vector<std::string> args) const {
         ProcessOptions o = options(std::move(args));
