@@ -5,7 +5,6 @@
 // is in the working frame file, the program goes on (with the limit lifted
 // the next F5 shows its frame without a box) and Exit ends it with status 0.
 #include "AuthorSessionFixture.h"
-#include "LargeProject.h"
 #include "support/OutOfMemoryTests.h"
 
 #include <csignal>
