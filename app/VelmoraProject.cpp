@@ -288,10 +288,14 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
                              bool gradient) {
     if (!m_frameLoader)
         return;
-    if (gradient)
-        m_frameLoader->fillFrameColor(pixel, frameGradientStep(from, to, type, angle));
-    else
-        m_frameLoader->fillFrameColor(pixel);
+    const bool filled = gradient
+                            ? m_frameLoader->fillFrameColor(pixel, frameGradientStep(from, to, type, angle))
+                            : m_frameLoader->fillFrameColor(pixel);
+    // The box comes once the change that asked for the fill has ended.
+    if (!filled)
+        QMetaObject::invokeMethod(
+            this, [text = QString::fromStdString(m_frameLoader->lastError())] { VL_ErrMessage(text); },
+            Qt::QueuedConnection);
 }
 
 bool Velmora::refuseNewWorkingFile() {
