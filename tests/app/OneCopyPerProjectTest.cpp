@@ -36,16 +36,21 @@ class OneCopyPerProject : public OneProjectSession {
     ProcessOptions copyOptions(const std::string& name, std::vector<std::string> args) const {
         ProcessOptions o = options(std::move(args));
         o.env["HOME"] = root.file(name);
+        // Traces the end of the open's hold on the window's input.
+        o.env["QT_LOGGING_RULES"] = "velmora.app.longwork.debug=true";
         mkdir(root.file(name).c_str(), 0755);
         return o;
     }
-    // Starts copy A on the project and waits until its open has ended.
+    // Starts copy A on the project and waits until its open has ended and
+    // the window takes input again (a key pressed before is eaten).
     bool startA(Process& a, std::string& window) {
         Rect canvas;
         if (!a.start(velmoraBinary(), copyOptions("a", {vlm})) || !windowAndCanvas(window, canvas))
             return false;
         return waitUntil(
-            [&] { return framesOnDisk(dat).count == 4 && !fileExists(ScratchFile::pathFor(dat)); }, 15000);
+                   [&] { return framesOnDisk(dat).count == 4 && !fileExists(ScratchFile::pathFor(dat)); },
+                   15000) &&
+               a.waitForErr("Input taken again", 30000);
     }
     // Ctrl+Q; "Save Frames?" answered No where it asks.
     void quitCopy(Process& p, const std::string& window) {
