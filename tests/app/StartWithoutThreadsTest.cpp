@@ -1,8 +1,9 @@
-// A start without the threads the program needs. The program runs under a
-// numeric user id that no account uses, so that nothing else counts in the
-// task limit of that user (a limit that counts every thread of the user's
-// processes, and that root ignores). The limits come from what the program
-// runs on this machine, measured in a start without a limit:
+// A start without the threads the program needs. The program runs in a user
+// namespace of its own, where the task limit counts only the processes in
+// it (outside, it counts every thread of the user's processes). Root ignores
+// the limit: run by root, the program runs under a numeric user id that no
+// account uses. The limits come from what the program runs on this machine,
+// measured in a start without a limit:
 //   one task: it ends at once with its line on standard error;
 //   room for the toolkit's threads and fewer paint threads than its pool:
 //   its main window shows and answers Ctrl+Q;
@@ -28,6 +29,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace testsupport;
 
@@ -123,26 +125,33 @@ struct Seen {
 class StartWithoutThreads : public XvfbTest {
   protected:
     void SetUp() override {
-        // The test command runs as root, as the install script does.
-        if (geteuid() != 0)
-            GTEST_SKIP() << "the program runs under a user id of its own, which needs root "
-                            "(and root itself ignores the task limit)";
         XvfbTest::SetUp();
-        const auto id = unusedId();
-        ASSERT_TRUE(id) << "no user id from 47000 to 65000 is free of accounts and processes";
-        m_id = *id;
+        m_id = geteuid();
+        m_gid = getegid();
+        if (m_id == 0) {
+            const auto id = unusedId();
+            ASSERT_TRUE(id) << "no user id from 47000 to 65000 is free of accounts and processes";
+            m_id = *id;
+            m_gid = gid_t(*id);
+            const std::string ids = std::to_string(m_id);
+            m_asUser = {"/usr/bin/setpriv", "--reuid=" + ids, "--regid=" + ids, "--clear-groups"};
+        }
+        m_asUser.insert(m_asUser.end(), {"/usr/bin/unshare", "--user", "--map-current-user"});
         chmod(m_root.path().c_str(), 0755);
         m_bin = m_root.file("bin");
         ASSERT_EQ(mkdir(m_bin.c_str(), 0755), 0);
         ASSERT_TRUE(copyProgramTo(m_bin)) << "the program and its library cannot be copied";
         int runs = -1;
-        runCommand(setpriv() + " test -x " + m_bin + "/velmora", &runs);
-        ASSERT_EQ(runs, 0) << "the user id " << m_id << " cannot run the copy in " << m_bin;
+        runCommand(commandLine(m_asUser) + " test -x " + m_bin + "/velmora", &runs);
+        ASSERT_EQ(runs, 0) << "the user id " << m_id << " cannot run the copy in " << m_bin
+                           << " in a user namespace of its own (unshare --user)";
     }
 
-    std::string setpriv() const {
-        const std::string id = std::to_string(m_id);
-        return "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups";
+    static std::string commandLine(const std::vector<std::string>& words) {
+        std::string line;
+        for (const std::string& w : words)
+            line += (line.empty() ? "" : " ") + w;
+        return line;
     }
 
     // A HOME and a runtime folder of the user's own, for the run `name`.
@@ -153,7 +162,7 @@ class StartWithoutThreads : public XvfbTest {
         const Folders f{m_root.file("home-" + name), m_root.file("run-" + name)};
         for (const std::string& folder : {f.home, f.runtime}) {
             EXPECT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
-            EXPECT_EQ(chown(folder.c_str(), m_id, m_id), 0) << folder;
+            EXPECT_EQ(chown(folder.c_str(), m_id, m_gid), 0) << folder;
         }
         return f;
     }
@@ -166,14 +175,13 @@ class StartWithoutThreads : public XvfbTest {
         o.env["QT_ENABLE_HIGHDPI_SCALING"] = "0";
         o.env["LD_LIBRARY_PATH"] = m_bin;
         o.workingDirectory = f.home;
-        const std::string id = std::to_string(m_id);
-        o.args = {"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        o.args.assign(m_asUser.begin() + 1, m_asUser.end());
         if (limit) {
             o.args.push_back("prlimit");
             o.args.push_back("--nproc=" + std::to_string(*limit));
         }
         o.args.push_back(m_bin + "/velmora");
-        return p.start("/usr/bin/setpriv", o);
+        return p.start(m_asUser.front(), o);
     }
 
     // Waits until the start ends or shows its box or main window.
@@ -198,12 +206,13 @@ class StartWithoutThreads : public XvfbTest {
 
     TempDir m_root;
     uid_t m_id = 0;
+    gid_t m_gid = 0;
+    // Runs a program as the test's user, in a user namespace of its own.
+    std::vector<std::string> m_asUser;
     std::string m_bin;
 };
 
 TEST_F(StartWithoutThreads, EndsWithItsLineOrAnswersAtEachTaskLimit) {
-    ASSERT_EQ(processesOf(m_id), "") << "the user id " << m_id << " runs processes, which count in its limit";
-
     // What a start without a limit runs once its main window shows.
     Threads full;
     {
@@ -241,8 +250,8 @@ TEST_F(StartWithoutThreads, EndsWithItsLineOrAnswersAtEachTaskLimit) {
             ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
             other = std::make_unique<DataFolderLock>(folder);
             ASSERT_EQ(other->state(), DataFolderLock::State::Held);
-            ASSERT_EQ(chown(folder.c_str(), m_id, m_id), 0);
-            ASSERT_EQ(chown(DataFolderLock::pathIn(folder).c_str(), m_id, m_id), 0);
+            ASSERT_EQ(chown(folder.c_str(), m_id, m_gid), 0);
+            ASSERT_EQ(chown(DataFolderLock::pathIn(folder).c_str(), m_id, m_gid), 0);
         }
         Process p;
         ASSERT_TRUE(start(p, f, c.limit));
