@@ -44,11 +44,6 @@ int startSome(std::chrono::milliseconds wait) {
     return running;
 }
 
-bool start(std::chrono::milliseconds wait) {
-    QThreadPool* pool = QThreadPool::globalInstance();
-    return pool && startSome(wait) >= pool->maxThreadCount();
-}
-
 bool endWithin(std::chrono::milliseconds wait) {
     QThreadPool* pool = QThreadPool::globalInstance();
     return !pool || pool->waitForDone(int(wait.count()));

@@ -14,9 +14,6 @@ namespace paintthreads {
 // how many of them run within `wait` (all of them at once when they start).
 int startSome(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
 
-// Whether the whole pool runs within `wait`: the work must not begin otherwise.
-bool start(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
-
 // Whether the pool's threads all end within `wait`. A thread that could not
 // be started is counted by the pool as running for ever, and the toolkit's
 // own end waits for it: the program then ends without that wait.

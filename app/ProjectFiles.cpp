@@ -11,24 +11,12 @@ namespace {
 
 using Identity = FileIdentity;
 
-Identity identityOf(const struct stat& st) {
-    return Identity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-}
-
 // The file at `path` itself (not through a link), when it is a regular one.
 std::optional<Identity> fileAt(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return identityOf(st);
-}
-
-// The file `path` leads to, through links.
-std::optional<Identity> fileBehind(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return identityOf(st);
+    return Identity::of(st);
 }
 
 // An empty file at `path` when nothing is there; its identity when made.
@@ -39,7 +27,7 @@ std::optional<Identity> createEmpty(const std::string& path) {
     struct stat st {};
     const bool known = ::fstat(fd, &st) == 0;
     ::close(fd);
-    return known ? std::optional<Identity>(identityOf(st)) : std::nullopt;
+    return known ? std::optional<Identity>(Identity::of(st)) : std::nullopt;
 }
 
 // Whether another open file description holds the lock of the file at `path`.
@@ -89,7 +77,7 @@ void ProjectFiles::startedNew() {
 void ProjectFiles::opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold) {
     m_hold = std::move(hold);
     m_workingPath = workingPath;
-    m_opened = fileBehind(output);
+    m_opened = Identity::behind(output);
     m_made = fileAt(workingPath);
 }
 
@@ -110,7 +98,7 @@ bool ProjectFiles::heldElsewhere(const std::string& path) const {
 }
 
 bool ProjectFiles::openedFrom(const std::string& output) const {
-    return m_opened && m_opened == fileBehind(output);
+    return m_opened && m_opened == Identity::behind(output);
 }
 
 bool ProjectFiles::removeMade() {

@@ -10,7 +10,7 @@
 // copy holds it.
 #pragma once
 
-#include "store/ScratchFile.h"
+#include "store/FileIdentity.h"
 #include "store/WorkingFileLock.h"
 
 #include <cstdint>

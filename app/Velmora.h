@@ -413,6 +413,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // there but is no regular file (a FIFO would block the program), another
     // running copy holds it, or it cannot be held.
     bool refuseNewWorkingFile();
+    // Shows `text` in a box once the command under way has ended, not inside
+    // it; a box already due stands for the failures asked for meanwhile.
+    void boxAfterThisCommand(const QString& text);
     // The steps of an open: a path that cannot be opened (told when it is no
     // regular file) ends it; the import; its failure lets the project's files go.
     bool refuseOpen(const QString& path);
@@ -493,6 +496,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // opened from (a make replaces it without asking, any other file only
     // when the author agrees) and the file Exit removes.
     ProjectFiles m_files;
+    bool m_boxDue = false; // a box of boxAfterThisCommand is queued
     QString m_caption;
     QStringList m_recentFiles;
 

@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDebug>
 #include <QLabel>
-#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,23 +79,18 @@ void Velmora::statusCallback(int id) {
         slotStatusHelpMsg(text);
 }
 
-namespace {
-// The box of a frame that could not be shown comes once the command that
-// chose the frame has ended, not inside it; frames chosen meanwhile add none.
-void boxAfterThisCommand(Velmora* w, const QString& text) {
-    static QPointer<Velmora> due;
-    if (due == w)
+void Velmora::boxAfterThisCommand(const QString& text) {
+    if (m_boxDue)
         return;
-    due = w;
+    m_boxDue = true;
     QMetaObject::invokeMethod(
-        w,
-        [text] {
-            due = nullptr;
-            Velmora::VL_ErrMessage(text);
+        this,
+        [this, text] {
+            m_boxDue = false;
+            VL_ErrMessage(text);
         },
         Qt::QueuedConnection);
 }
-} // namespace
 
 void Velmora::slotLoadFrame(int frame) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -117,7 +111,7 @@ void Velmora::slotLoadFrame(int frame) {
         if (shown == FrameLoader::LoadResult::Failed)
             m_pStatusBar->showMessage(QString::fromStdString(m_frameLoader->lastError()), 4000);
         else if (shown == FrameLoader::LoadResult::NoMemory)
-            boxAfterThisCommand(this, QString::fromStdString(m_frameLoader->lastError()));
+            boxAfterThisCommand(QString::fromStdString(m_frameLoader->lastError()));
     }
     m_pFrameLabel->setText(commandtexts::frameLabel(frame, m_project.m_dwFrameCount));
 

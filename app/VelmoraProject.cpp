@@ -291,11 +291,8 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
     const bool filled = gradient
                             ? m_frameLoader->fillFrameColor(pixel, frameGradientStep(from, to, type, angle))
                             : m_frameLoader->fillFrameColor(pixel);
-    // The box comes once the change that asked for the fill has ended.
     if (!filled)
-        QMetaObject::invokeMethod(
-            this, [text = QString::fromStdString(m_frameLoader->lastError())] { VL_ErrMessage(text); },
-            Qt::QueuedConnection);
+        boxAfterThisCommand(QString::fromStdString(m_frameLoader->lastError()));
 }
 
 bool Velmora::refuseNewWorkingFile() {

@@ -300,14 +300,6 @@ bool ResourceStore::storeUsable() const {
            uint64_t(st.st_size) >= HEADER_SIZE;
 }
 
-void ResourceStore::sayUnlocked() {
-    if (m_saidUnlocked)
-        return;
-    m_saidUnlocked = true;
-    diag::print("resource store: the file system of %s gives no locks; the store is used unlocked\n",
-                m_storePath.c_str());
-}
-
 void ResourceStore::report(int message) const {
     if (m_onMessage)
         m_onMessage(message);
@@ -480,7 +472,7 @@ bool ResourceStore::appendNode(ResourceChildNode node, const uint8_t* data, size
     bool unlocked = false;
     const int out = lockedStore(m_storePath, O_WRONLY | O_APPEND, st, unlocked);
     if (unlocked)
-        sayUnlocked();
+        filelock::sayNoLocks(m_storePath);
     if (out < 0) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -581,7 +573,7 @@ bool ResourceStore::DeleteItemFromListView(unsigned long id) {
     bool unlocked = false;
     Fd in(lockedStore(m_storePath, O_RDONLY, held, unlocked));
     if (unlocked)
-        sayUnlocked();
+        filelock::sayNoLocks(m_storePath);
     if (!in.ok()) {
         report(MSG_CANNOT_OPEN);
         return false;
@@ -940,7 +932,7 @@ ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
         return nullptr;
     }
     if (fresh->unlocked)
-        sayUnlocked();
+        filelock::sayNoLocks(m_storePath);
     walkOpen(fresh->file.get(), [&](const ResourceChildNode& n, uint64_t) {
         fresh->add(n);
         return true;

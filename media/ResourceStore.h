@@ -240,9 +240,6 @@ class ResourceStore : public MediaLibraryInterface {
     void noteAppend(const ResourceChildNode& node, uint64_t before);
     std::unique_ptr<ImportIndex> m_importIndex;
     void report(int message) const;
-    // Says once on standard error that the store goes on without its lock.
-    void sayUnlocked();
-    bool m_saidUnlocked = false;
 
     std::string m_storePath;
     std::string m_scratchPath;

@@ -1,9 +1,12 @@
 #include "store/FileLock.h"
 
+#include "store/Diagnostics.h"
 #include "store/RegularFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -29,6 +32,17 @@ int openForLock(const std::string& path, int extraFlags, mode_t mode) {
 
 bool noLocks(int err) {
     return err == ENOLCK || err == EOPNOTSUPP;
+}
+
+std::string sayNoLocks(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    const std::string why =
+        "the file system of " + path + " gives no locks: another running copy is not kept from it";
+    std::lock_guard<std::mutex> g(mutex);
+    if (said.insert(path).second)
+        diag::print("velmora: %s\n", why.c_str());
+    return why;
 }
 
 namespace {

@@ -34,4 +34,9 @@ Result exclusive(int fd);
 // Whether `err` says the file system gives no locks at all.
 bool noLocks(int err);
 
+// Says on standard error that the file system of `path` gives no locks, so
+// that another running copy is not kept from the file: once a run for each
+// path, however often it is asked. Returns the text.
+std::string sayNoLocks(const std::string& path);
+
 } // namespace filelock

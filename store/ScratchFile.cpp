@@ -104,18 +104,14 @@ int moveIfFree(const std::string& from, const std::string& to) {
     return 0;
 }
 
-FileIdentity identityOf(const struct stat& st) {
-    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
-}
-
 // Whether `path` holds the file answered for: itself, or a link to it.
 bool holds(const std::string& path, const FileIdentity& answered) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return false;
-    if (identityOf(st) == answered)
+    if (FileIdentity::of(st) == answered)
         return true;
-    return S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && identityOf(st) == answered;
+    return S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && FileIdentity::of(st) == answered;
 }
 
 std::string folderOf(const std::string& path) {
@@ -223,13 +219,6 @@ bool ScratchFile::commit(Replace how, int* keptLock) {
     return true;
 }
 
-std::optional<FileIdentity> FileIdentity::of(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return std::nullopt;
-    return identityOf(st);
-}
-
 void ScratchFile::refuseRenameFlags(bool refuse) {
     renameFlagsRefused = refuse;
 }
@@ -275,7 +264,7 @@ ScratchFile::Placed ScratchFile::taken(int err) {
     // rename over it would.
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         return failedMove(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
-    m_takenBy = identityOf(st);
+    m_takenBy = FileIdentity::of(st);
     return Placed::NameTaken;
 }
 

@@ -9,21 +9,11 @@
 // removed.
 #pragma once
 
-#include <cstdint>
+#include "store/FileIdentity.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
-
-// What lies at a name: its device and inode, a link's own for a link.
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-
-    bool operator==(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
-    bool operator!=(const FileIdentity& o) const { return !(*this == o); }
-    // None when nothing is at `path`.
-    static std::optional<FileIdentity> of(const std::string& path);
-};
 
 class ScratchFile {
   public:

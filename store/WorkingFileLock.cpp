@@ -1,31 +1,11 @@
 #include "store/WorkingFileLock.h"
 
-#include "store/Diagnostics.h"
 #include "store/FileLock.h"
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-// Why the file at `path` is not kept from another copy, said on standard
-// error once a run for each path however often it is taken.
-std::string sayNoLocks(const std::string& path) {
-    static std::mutex mutex;
-    static std::set<std::string> said;
-    const std::string why =
-        "the file system of " + path + " gives no locks: another running copy is not kept from it";
-    std::lock_guard<std::mutex> g(mutex);
-    if (said.insert(path).second)
-        diag::print("velmora: %s\n", why.c_str());
-    return why;
-}
-
-} // namespace
 
 struct WorkingFileLock::Hold {
     int fd = -1;
@@ -60,7 +40,7 @@ WorkingFileLock::Take WorkingFileLock::take(const std::string& path) {
         m_error = path + " is in use by another running copy of velmora";
         return Take::HELD;
     case filelock::Result::NoLocks:
-        m_error = sayNoLocks(path);
+        m_error = filelock::sayNoLocks(path);
         hold(fd, path);
         return Take::UNLOCKED;
     case filelock::Result::Failed:
@@ -75,7 +55,7 @@ void WorkingFileLock::adopt(int descriptor, const std::string& path) {
     // Its lock was taken unchecked (a scratch's): taken again, it tells a
     // file system without locks, which is then said as take() says it.
     if (descriptor >= 0 && filelock::tryExclusive(descriptor) == filelock::Result::NoLocks)
-        sayNoLocks(path);
+        filelock::sayNoLocks(path);
     hold(descriptor, path);
 }
 

@@ -60,7 +60,7 @@ int paintWithPoolThreadsMissing() {
     if (setrlimit(RLIMIT_AS, &limit) != 0)
         return NOT_LIMITED;
     const int before = testsupport::threadsListed();
-    if (paintthreads::start(std::chrono::milliseconds(2000)))
+    if (paintthreads::startSome(std::chrono::milliseconds(2000)) >= pool->maxThreadCount())
         return ALL_STARTED;
     // Told when the test fails: with none started, no paint can end.
     std::fprintf(stderr, "pool threads started under the limit: %d of 4\n",
@@ -69,7 +69,7 @@ int paintWithPoolThreadsMissing() {
         return NOT_PAINTED;
     // Asked again, as before each make and open: still not all, and the
     // next paint ends too.
-    if (paintthreads::start(std::chrono::milliseconds(500)))
+    if (paintthreads::startSome(std::chrono::milliseconds(500)) >= pool->maxThreadCount())
         return ALL_STARTED;
     return paintedOver(image, QColor(200, 20, 30, 128)) ? PAINTED : NOT_PAINTED;
 }
