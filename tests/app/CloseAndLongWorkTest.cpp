@@ -12,6 +12,7 @@
 #include "LargeProject.h"
 #include "TestWindowManager.h"
 #include "support/OutOfMemoryTests.h"
+#include "support/ProcessFigures.h"
 
 #include <cerrno>
 #include <csignal>
@@ -226,16 +227,6 @@ TEST_F(CloseAndLongWork, KeysInTheOpensLastMomentDoNothingAfterIt) {
 }
 
 #if VELMORA_OUT_OF_MEMORY_TESTS
-// A size in the program's status (VmSize:, VmPeak:) in kB; 0 when unknown.
-long statusKb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(field.size()));
-    return 0;
-}
-
 // The running program's address space limited to little more than it uses
 // once the project is open: the make (Ctrl+M) ends in its box, the scratch
 // removed and the project kept, the program goes on, and Exit ends it.

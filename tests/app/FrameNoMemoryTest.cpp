@@ -6,6 +6,7 @@
 // the next F5 shows its frame without a box) and Exit ends it with status 0.
 #include "AuthorSessionFixture.h"
 #include "support/OutOfMemoryTests.h"
+#include "support/ProcessFigures.h"
 
 #include <csignal>
 #include <fstream>
@@ -15,17 +16,6 @@ using namespace testsupport;
 namespace {
 
 #if VELMORA_OUT_OF_MEMORY_TESTS
-// The program's VmSize in kB; 0 when unknown.
-long vmSizeKb(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    const std::string field = "VmSize:";
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0)
-            return std::stol(line.substr(field.size()));
-    return 0;
-}
-
 const char* const NO_MEMORY = "The frame cannot be shown: not enough memory.\n";
 const char* const APPEND_BEGUN = "initialized for Frame Addition";
 
@@ -57,7 +47,7 @@ class FrameNoMemory : public AuthorSession {
     }
     // The limit set to `extraKb` above the program's size.
     bool limitAbove(long extraKb) {
-        const long kb = vmSizeKb(m_p.pid());
+        const long kb = statusKb(m_p.pid(), "VmSize:");
         return kb > 0 && limit(std::to_string((kb + extraKb) * 1024));
     }
     // F5 in the main window until the program has begun the append (an F5

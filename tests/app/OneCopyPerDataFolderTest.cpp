@@ -8,13 +8,13 @@
 // cannot be used lets the start go on at once, saying so.
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
+#include "SpareUser.h"
 #include "WindowsOfProcess.h"
 
 #include <dirent.h>
 #include <functional>
 #include <map>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,9 +55,7 @@ class OneCopyPerDataFolder : public AuthorSession {
     // HOME, a runtime folder and a font cache of its own; gives the program
     // to start.
     std::string asAnotherUser(ProcessOptions& o) {
-        uid_t id = 47000;
-        while (getpwuid(id))
-            ++id;
+        const uid_t id = spareUserId().value_or(47000);
         const std::string runtime = root.file("runtime"), cache = root.file("font-cache");
         mkdir(runtime.c_str(), 0700);
         mkdir(cache.c_str(), 0700);
@@ -75,9 +73,10 @@ class OneCopyPerDataFolder : public AuthorSession {
             chmod(root.file("fonts.conf").c_str(), 0644);
             o.env["FONTCONFIG_FILE"] = root.file("fonts.conf");
         }
-        o.args.insert(o.args.begin(), {"--reuid=" + std::to_string(id), "--regid=" + std::to_string(id),
-                                       "--clear-groups", velmoraBinary()});
-        return "/usr/bin/setpriv";
+        std::vector<std::string> command = asUserId(id);
+        command.push_back(velmoraBinary());
+        o.args.insert(o.args.begin(), command.begin() + 1, command.end());
+        return command.front();
     }
 };
 

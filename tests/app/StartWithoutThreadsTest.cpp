@@ -9,6 +9,7 @@
 //   its main window shows and answers Ctrl+Q;
 //   the same with its data folder held by another copy: its box answers.
 // It never hangs.
+#include "SpareUser.h"
 #include "WindowsOfProcess.h"
 #include "app/DataFolderLock.h"
 #include "store/DatRecords.h"
@@ -22,10 +23,8 @@
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
-#include <grp.h>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,37 +37,6 @@ namespace {
 // Threads the toolkit starts by itself once windows show, for which the
 // program keeps room at its start.
 constexpr int kToolkitThreads = 2;
-
-// The processes whose real user is `uid`, as "pid name" lines.
-std::string processesOf(uid_t uid) {
-    std::string found;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return found;
-    while (dirent* e = readdir(proc)) {
-        if (e->d_name[0] < '0' || e->d_name[0] > '9')
-            continue;
-        std::ifstream in(std::string("/proc/") + e->d_name + "/status");
-        std::string line, name;
-        while (std::getline(in, line)) {
-            if (line.rfind("Name:", 0) == 0)
-                name = line.substr(5);
-            if (line.rfind("Uid:", 0) == 0 && std::stoul(line.substr(4)) == uid)
-                found += std::string(e->d_name) + name + "\n";
-        }
-    }
-    closedir(proc);
-    return found;
-}
-
-// A user and group id that no account or group uses and no process runs as;
-// none when the range holds none.
-std::optional<uid_t> unusedId() {
-    for (uid_t id = 47000; id < 65000; ++id)
-        if (!getpwuid(id) && !getgrgid(gid_t(id)) && processesOf(id).empty())
-            return id;
-    return std::nullopt;
-}
 
 // The threads of process `pid`: all of them, and those of the toolkit's pool.
 struct Threads {
@@ -129,12 +97,11 @@ class StartWithoutThreads : public XvfbTest {
         m_id = geteuid();
         m_gid = getegid();
         if (m_id == 0) {
-            const auto id = unusedId();
+            const auto id = spareUserId();
             ASSERT_TRUE(id) << "no user id from 47000 to 65000 is free of accounts and processes";
             m_id = *id;
             m_gid = gid_t(*id);
-            const std::string ids = std::to_string(m_id);
-            m_asUser = {"/usr/bin/setpriv", "--reuid=" + ids, "--regid=" + ids, "--clear-groups"};
+            m_asUser = asUserId(m_id);
         }
         m_asUser.insert(m_asUser.end(), {"/usr/bin/unshare", "--user", "--map-current-user"});
         chmod(m_root.path().c_str(), 0755);

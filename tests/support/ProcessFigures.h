@@ -1,4 +1,4 @@
-// Figures of the test process itself, read from /proc.
+// Figures of the test process itself, and of another, read from /proc.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,16 @@
 #include <unistd.h>
 
 namespace testsupport {
+
+// A size in the status of process `pid` (VmSize:, VmPeak:) in kB; 0 when unknown.
+inline long statusKb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
+    return 0;
+}
 
 // The threads the kernel lists for the process now.
 inline int threadsListed() {
