@@ -132,6 +132,35 @@ TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheF
     quit(a, main);
 }
 
+// The lock file removed while a copy runs: the folder itself still keeps a
+// second copy out.
+TEST_F(OneCopyPerDataFolder, ALockFileRemovedWhileACopyRunsStillKeepsASecondOut) {
+    Process a;
+    std::string main;
+    Rect canvas;
+    ASSERT_TRUE(startWithAFrame(a, main, canvas)) << a.err();
+    const std::string dataFolder = home() + "/zedaro";
+    ASSERT_EQ(unlink((dataFolder + "/.velmora.lock").c_str()), 0);
+
+    Process b;
+    ASSERT_TRUE(b.start(velmoraBinary(), options()));
+    std::string box, bMain;
+    waitUntil(
+        [&] {
+            return !b.running() || !(box = windowOf(b, "Velmora 1.0")).empty() ||
+                   !(bMain = windowOf(b, "Velmora 1.0 - .*")).empty();
+        },
+        30000);
+    ASSERT_TRUE(bMain.empty()) << "the second copy shows its main window\n" << b.err();
+    ASSERT_FALSE(box.empty()) << "the second copy shows no box\n" << b.err();
+    EXPECT_NE(b.err().find(kAlreadyRunning + dataFolder + ").\n"), std::string::npos) << b.err();
+    const std::optional<int> status = answerUntilEnded(b, box);
+    ASSERT_TRUE(status.has_value()) << "the second copy ends once its box is answered";
+    EXPECT_NE(*status, 0);
+    ASSERT_TRUE(a.running()) << a.err();
+    quit(a, main);
+}
+
 } // namespace
 
 // A lock file that cannot be used (a FIFO, one its user cannot write, a
