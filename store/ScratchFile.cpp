@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -30,6 +31,8 @@ void closeAside(int fd) {
 }
 
 constexpr const char* SCRATCH_SUFFIX = ".velmora-part";
+// A file found at the target that could not be put back: no sweep takes it.
+constexpr const char* KEPT_SUFFIX = ".velmora-kept";
 
 bool endsWith(const std::string& s, const char* end) {
     const size_t n = std::strlen(end);
@@ -77,6 +80,7 @@ bool removeIfStale(const std::string& path, const std::string& name) {
 }
 
 std::atomic<bool> renameFlagsRefused{false};
+std::function<void()> beforeMoveHook;
 
 bool flagsRefused(int err) {
     return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP;
@@ -223,6 +227,15 @@ void ScratchFile::refuseRenameFlags(bool refuse) {
     renameFlagsRefused = refuse;
 }
 
+void ScratchFile::beforeMoveAtTarget(std::function<void()> hook) {
+    beforeMoveHook = std::move(hook);
+}
+
+void ScratchFile::runBeforeMoveHook() {
+    if (beforeMoveHook)
+        beforeMoveHook();
+}
+
 ScratchFile::Placed ScratchFile::commitOnly(std::optional<FileIdentity> answered) {
     m_takenBy.reset();
     if (!m_created) {
@@ -269,12 +282,15 @@ ScratchFile::Placed ScratchFile::taken(int err) {
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity& answered) {
-    // Nothing tells a rename to replace only a given file. The two are
-    // swapped instead, which keeps the name taken throughout, and what comes
-    // out under the scratch's name is looked at: a file not answered for is
-    // swapped back at once. Unlike a rename over a file, a swap does not make
-    // ext4 write the new file out first: its writing is started here.
+    // Nothing tells a rename to replace only a given file. The file at the
+    // name is looked at first: one not answered for is never moved. The two
+    // are then swapped, which keeps the name taken throughout. Unlike a
+    // rename over a file, a swap does not make ext4 write the new file out
+    // first: its writing is started here.
+    if (const std::optional<Placed> notAnswered = lookAtTarget(answered))
+        return notAnswered;
     ::sync_file_range(m_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
+    runBeforeMoveHook();
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
         const int err = errno;
         if (err == ENOENT)
@@ -283,26 +299,54 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
             return replaceAside(answered);
         return failedMove(err);
     }
+    // What came out is looked at again: a file put at the name between the
+    // look and the swap is swapped back at once.
     if (holds(m_path, answered)) {
         ::unlink(m_path.c_str());
         return placed();
     }
+    runBeforeMoveHook();
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
-        // Still swapped: the scratch is in place and the other file under
-        // the scratch's name, where it stays, named in the error.
-        m_error = "cannot move " + m_target + " back from " + m_path + ": " + std::strerror(errno);
+        // The made file stays in place; the other one goes where no sweep
+        // of scratches takes it.
+        const int err = errno;
         m_created = false;
         unlock();
+        keepElsewhere(m_path, "cannot move the file found at " + m_target + " back from " + m_path, err);
         return Placed::Failed;
     }
     m_takenBy = FileIdentity::of(m_target);
     return Placed::NameTaken;
 }
 
+std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity& answered) {
+    struct stat st {};
+    if (::lstat(m_target.c_str(), &st) != 0)
+        return errno == ENOENT ? std::nullopt : std::optional<Placed>(failedMove(errno));
+    if (holds(m_target, answered))
+        return std::nullopt;
+    return taken(EEXIST);
+}
+
+void ScratchFile::keepElsewhere(const std::string& from, const std::string& what, int err) {
+    m_error = what + ": " + std::strerror(err);
+    for (int n = 1; n <= 100; ++n) {
+        const std::string kept = m_target + KEPT_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
+        const int moved = moveIfFree(from, kept);
+        if (moved == 0) {
+            m_error += "; it is kept as " + kept;
+            return;
+        }
+        if (moved != EEXIST)
+            break;
+    }
+    m_error += "; it is still at " + from;
+}
+
 std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity& answered) {
-    // Without a swap the file at the name is moved aside first, under a name
-    // of the scratch's, and looked at there; the scratch then takes the name
-    // only while it is free.
+    // Without a swap the file answered for, once looked at, is moved aside
+    // under a name no sweep takes and looked at there again; the scratch then
+    // takes the name only while it is free.
     const std::string aside = m_path + ".old";
     if (::rename(m_target.c_str(), aside.c_str()) != 0) {
         const int err = errno;
@@ -311,10 +355,11 @@ std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity&
         return failedMove(err);
     }
     if (!holds(aside, answered)) {
+        runBeforeMoveHook();
         const int err = moveIfFree(aside, m_target);
         if (err != 0) {
-            m_error = "cannot move " + aside + " back to " + m_target + ": " + std::strerror(err);
             discard();
+            keepElsewhere(aside, "cannot move " + aside + " back to " + m_target, err);
             return Placed::Failed;
         }
         m_takenBy = FileIdentity::of(m_target);

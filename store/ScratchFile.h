@@ -12,6 +12,7 @@
 #include "store/FileIdentity.h"
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -54,7 +55,7 @@ class ScratchFile {
     enum class Placed {
         Moved,     // the scratch is the target now
         NameTaken, // a file not answered for is at the name: it stays, and so does the scratch
-        Failed,    // error() says why; the scratch is removed
+        Failed,    // error() says why; the scratch is removed, or in place (see commitOnly)
     };
     // Moves the scratch to the target without ever replacing a file unasked:
     // only while the name is free, or, with `answered`, over that very file
@@ -62,7 +63,12 @@ class ScratchFile {
     // Another file or link found at the name keeps it; the scratch stays,
     // still locked, and takenBy() names what was found, for the caller to
     // ask about and hand to the next commitOnly. Anything else at the name (a
-    // folder, a FIFO) fails the commit as it fails commit().
+    // folder, a FIFO) fails the commit as it fails commit(). The file at the
+    // name is looked at before it is moved: one not answered for is never
+    // moved. Only one put there between that look and the move is moved, and
+    // put back; where that fails (the made file may be in place), it is kept as
+    // "<target>.velmora-kept" (or "-2", "-3", ... added when that is taken),
+    // a name no sweep of scratches takes, and error() names it.
     Placed commitOnly(std::optional<FileIdentity> answered);
     // What the last NameTaken found at the name.
     const std::optional<FileIdentity>& takenBy() const { return m_takenBy; }
@@ -83,6 +89,10 @@ class ScratchFile {
     // commitOnly goes as on a file system that refuses renameat2's flags:
     // for the tests of its ways round them.
     static void refuseRenameFlags(bool refuse);
+    // Runs `hook` before each move of a file at the target's name by
+    // commitOnly, once it has looked at that file: for the tests of a file
+    // put there meanwhile. Empty: none.
+    static void beforeMoveAtTarget(std::function<void()> hook);
 
   private:
     void unlock();
@@ -93,8 +103,17 @@ class ScratchFile {
     Placed taken(int err);
     // The swap with the file answered for; none when the name is free.
     std::optional<Placed> exchangeWith(const FileIdentity& answered);
-    // The same without renameat2's flags.
+    // The same without renameat2's flags, once exchangeWith has looked.
     std::optional<Placed> replaceAside(const FileIdentity& answered);
+    // What is at the name before it is moved: none when it is free or holds
+    // the file answered for; else how the commit ends, nothing moved.
+    std::optional<Placed> lookAtTarget(const FileIdentity& answered);
+    // Moves the file at `from`, found at the target but not put back there,
+    // to a name beside the target that no sweep of scratches takes, never
+    // over another file; error() says what failed (`what`, `err`) and where
+    // the file is.
+    void keepElsewhere(const std::string& from, const std::string& what, int err);
+    static void runBeforeMoveHook();
 
     std::string m_target;
     std::string m_path;

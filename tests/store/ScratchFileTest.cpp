@@ -454,3 +454,115 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Unasked>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+namespace {
+
+// The author's file begins as an output file does: under a scratch's name, a
+// sweep of scratches by another copy would take it.
+const std::string authorsBytes = vlmHead + "the author's file";
+
+// Around a commit over the file answered for, the author puts another file
+// at the name: before the commit, or between its look at the name and the
+// move; and the move back is refused.
+struct Meanwhile {
+    const char* name;
+    bool putBefore;     // else at the first move
+    bool moveBackFails; // the name is taken from under the move back
+    bool earlierKept;   // an earlier kept file holds the kept name
+    ScratchFile::Placed placed;
+    const char* keptAs;      // where the author's file ends
+    bool passesScratchNames; // under the scratch's name or the one aside, for a moment
+};
+
+void PrintTo(const Meanwhile& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScratchFileMeanwhile : public ::testing::TestWithParam<Meanwhile> {
+  protected:
+    void TearDown() override {
+        ScratchFile::refuseRenameFlags(false);
+        ScratchFile::beforeMoveAtTarget({});
+    }
+};
+
+// A file not answered for is never moved from its name; one put there after
+// the look is put back at once, or, where that fails, kept under a name no
+// sweep takes and named in the error. No sweep ever takes the author's file.
+TEST_P(ScratchFileMeanwhile, TheAuthorsFileIsNeverLeftWhereASweepTakesIt) {
+    const Meanwhile& c = GetParam();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without renameat2's flags" : "with renameat2's flags");
+        ScratchFile::refuseRenameFlags(refused);
+        TempDir dir;
+        const std::string target = dir.file("x.vlm");
+        ScratchFile scratch(target);
+        std::FILE* f = scratch.create();
+        ASSERT_NE(f, nullptr) << scratch.error();
+        ASSERT_GE(std::fputs("new bytes", f), 0);
+        ASSERT_EQ(std::fclose(f), 0);
+        writeFile(target, "old");
+        const std::optional<FileIdentity> answered = FileIdentity::of(target);
+        if (c.earlierKept)
+            writeFile(dir.file("x.vlm.velmora-kept"), "kept before");
+        std::optional<FileIdentity> authors;
+        const auto putAuthorsFile = [&] {
+            // The old file lives on elsewhere, so its inode is not given again.
+            ASSERT_EQ(rename(target.c_str(), dir.file("moved.vlm").c_str()), 0);
+            writeFile(target, authorsBytes);
+            authors = FileIdentity::of(target);
+        };
+        if (c.putBefore)
+            putAuthorsFile();
+        int moves = 0;
+        bool passed = false;
+        ScratchFile::beforeMoveAtTarget([&] {
+            ++moves;
+            for (const std::string& p : {scratch.path(), scratch.path() + ".old"})
+                passed = passed || (fileExists(p) && readFile(p) == authorsBytes);
+            // Another copy's sweep, but where the author's file is meant to pass.
+            if (moves == 1 || !c.passesScratchNames)
+                ScratchFile::removeStale(dir.path());
+            if (moves == 1 && !c.putBefore)
+                putAuthorsFile();
+            if (moves == 2 && c.moveBackFails) {
+                // The made file swapped in goes; a name left free is taken.
+                ASSERT_EQ(unlink(target.c_str()) == 0, !refused);
+                if (refused)
+                    writeFile(target, "a third file");
+            }
+        });
+
+        EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
+        ScratchFile::beforeMoveAtTarget({});
+        EXPECT_EQ(passed, c.passesScratchNames);
+        EXPECT_EQ(ScratchFile::removeStale(dir.path()), 0) << "another copy's sweep takes nothing";
+        const std::string kept = dir.file(c.keptAs);
+        EXPECT_EQ(readFile(kept), authorsBytes);
+        EXPECT_TRUE(FileIdentity::of(kept) == authors) << "the very file";
+        EXPECT_FALSE(fileExists(scratch.path() + ".old"));
+        if (c.earlierKept) {
+            EXPECT_EQ(readFile(dir.file("x.vlm.velmora-kept")), "kept before");
+        }
+        if (c.placed == ScratchFile::Placed::NameTaken) {
+            EXPECT_TRUE(scratch.takenBy() == authors) << "names the file found";
+            EXPECT_EQ(readFile(scratch.path()), "new bytes");
+        } else {
+            EXPECT_NE(scratch.error().find("; it is kept as " + kept), std::string::npos) << scratch.error();
+            EXPECT_FALSE(fileExists(scratch.path()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScratchFileMeanwhile,
+    ::testing::Values(
+        Meanwhile{"PutBeforeTheCommit", true, false, false, ScratchFile::Placed::NameTaken, "x.vlm", false},
+        Meanwhile{"PutAfterTheLook", false, false, false, ScratchFile::Placed::NameTaken, "x.vlm", true},
+        Meanwhile{"MoveBackFails", false, true, false, ScratchFile::Placed::Failed, "x.vlm.velmora-kept",
+                  true},
+        Meanwhile{"MoveBackFailsBesideAnEarlierKeptFile", false, true, true, ScratchFile::Placed::Failed,
+                  "x.vlm.velmora-kept-2", true}),
+    [](const ::testing::TestParamInfo<Meanwhile>& i) { return std::string(i.param.name); });
+
+} // namespace
