@@ -429,6 +429,12 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // not opened from is there. `answered` is the file it may replace: the
     // one answered Yes for, else the one the project was opened from.
     bool makeMayReplace(const std::string& output, std::optional<FileIdentity>& answered);
+    // After a make that found another file at the output name: asks about
+    // it, again for each file that comes meanwhile, and places the waiting
+    // made file over the one answered for. The make's result after: 0 when
+    // placed, MAKE_NAME_TAKEN with `declined` when the author said no (the
+    // made file removed), else a failure with `cause`.
+    int placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined);
     bool makeForPrompt();
     // The window's size and the bars shown, for the next start.
     void saveUserSettings();

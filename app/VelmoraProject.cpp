@@ -950,6 +950,38 @@ bool Velmora::runLongWork(const std::function<void()>& work, std::string& cause)
     return longwork::run(work, cause);
 }
 
+// A file came to the name while the make ran: it stays unless the author
+// agrees, and then only that file is replaced. The made file waits under its
+// scratch's name meanwhile.
+int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined) {
+    // The boxes wait for the author: not under the lock.
+    unlockAfterTransfer();
+    int result = OutputFileMaker::MAKE_NAME_TAKEN;
+    while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
+        // The file the project was opened from, come back, is replaced unasked.
+        std::optional<FileIdentity> replaced = waiting->takenBy();
+        if (m_files.openedFrom(waiting->target()))
+            replaced = m_files.openedFile();
+        else if (!overwriteAnswered()) {
+            waiting->discard();
+            declined = true;
+            break;
+        }
+        switch (waiting->commitOnly(replaced)) {
+        case ScratchFile::Placed::Moved:
+            result = 0;
+            break;
+        case ScratchFile::Placed::NameTaken:
+            break;
+        case ScratchFile::Placed::Failed:
+            result = OutputFileMaker::MAKE_CLOSE_FAILED;
+            cause = waiting->error();
+            break;
+        }
+    }
+    return result;
+}
+
 void Velmora::slotFileMake() {
     // Not inside a running make, open or sound transfer: all use the working files.
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
@@ -981,35 +1013,9 @@ void Velmora::slotFileMake() {
     runLongWork([&] { result = makeBuilderVLM(m_files.workingPath(), &cause, answered, &waiting); }, cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
-    // A file came to the name while the make ran: it stays unless the author
-    // agrees, and then only that file is replaced. The made file waits under
-    // its scratch's name meanwhile. The boxes wait for the author: not under
-    // the lock.
-    if (result == OutputFileMaker::MAKE_NAME_TAKEN)
-        unlockAfterTransfer();
     bool declined = false;
-    while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
-        // The file the project was opened from, come back, is replaced unasked.
-        std::optional<FileIdentity> replaced = waiting->takenBy();
-        if (m_files.openedFrom(waiting->target()))
-            replaced = m_files.openedFile();
-        else if (!overwriteAnswered()) {
-            waiting->discard();
-            declined = true;
-            break;
-        }
-        switch (waiting->commitOnly(replaced)) {
-        case ScratchFile::Placed::Moved:
-            result = 0;
-            break;
-        case ScratchFile::Placed::NameTaken:
-            break;
-        case ScratchFile::Placed::Failed:
-            result = OutputFileMaker::MAKE_CLOSE_FAILED;
-            cause = waiting->error();
-            break;
-        }
-    }
+    if (result == OutputFileMaker::MAKE_NAME_TAKEN)
+        result = placeMadeFileAsked(waiting.get(), cause, declined);
     if (result != 0) {
         unlockAfterTransfer();
         if (!declined) {

@@ -286,3 +286,55 @@ INSTANTIATE_TEST_SUITE_P(
                       PromptCommand{"OpenAskedBefore", [](Velmora* w) { w->slotFileOpen(); }, false},
                       PromptCommand{"OpenAskedAfter", [](Velmora* w) { w->slotFileOpen(); }, true}),
     [](const ::testing::TestParamInfo<PromptCommand>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class MoveBackFailsAfterYes : public MakeAsks, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        ScratchFile::beforeMoveAtTarget({});
+        ScratchFile::refuseRenameFlags(false);
+        MakeAsks::TearDown();
+    }
+};
+
+} // namespace
+
+// Yes for the first project's file, which another file replaces once the make
+// has looked at it; that one cannot be put back at the name, which is taken
+// from under it. The box of the failed make names where it is kept.
+TEST_P(MoveBackFailsAfterYes, TheBoxNamesTheKeptFile) {
+    const bool refused = GetParam();
+    makeFirstProject(2);
+    appendFrames(1);
+    ScratchFile::refuseRenameFlags(refused);
+    int moves = 0;
+    ScratchFile::beforeMoveAtTarget([&] {
+        if (++moves == 1) {
+            ::rename(made().c_str(), (home() + "/moved.vlm").c_str());
+            testsupport::writeFile(made(), "the author's file");
+        } else if (moves == 2) {
+            // The made file swapped in goes; a name left free is taken.
+            ::unlink(made().c_str());
+            if (refused)
+                testsupport::writeFile(made(), "a third file");
+        }
+    });
+
+    const auto boxes = answering({"&Yes "}, [&] { w->slotFileMake(); });
+
+    const std::string kept = made() + ".velmora-kept";
+    ASSERT_EQ(boxes.size(), 2u) << mainwin::shown(boxes);
+    EXPECT_EQ(boxes[0].text, kQuestion);
+    EXPECT_TRUE(boxes[1].text.startsWith("Make VLM... process exited with errors\n"))
+        << mainwin::shown(boxes);
+    EXPECT_TRUE(boxes[1].text.endsWith(QString::fromStdString("; it is kept as " + kept)))
+        << mainwin::shown(boxes);
+    EXPECT_EQ(testsupport::readFile(kept), "the author's file");
+    EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MoveBackFailsAfterYes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithoutRenameFlags" : "WithRenameFlags";
+                         });
