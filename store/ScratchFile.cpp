@@ -284,12 +284,12 @@ ScratchFile::Placed ScratchFile::taken(int err) {
 std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity& answered) {
     // Nothing tells a rename to replace only a given file. The file at the
     // name is looked at first: one not answered for is never moved. The two
-    // are then swapped, which keeps the name taken throughout. Unlike a
-    // rename over a file, a swap does not make ext4 write the new file out
-    // first: its writing is started here.
+    // are then swapped at once, which keeps the name taken throughout. Unlike
+    // a rename over a file, a swap does not make ext4 write the new file out
+    // first: its writing is started before the look.
+    ::sync_file_range(m_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (const std::optional<Placed> notAnswered = lookAtTarget(answered))
         return notAnswered;
-    ::sync_file_range(m_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
     runBeforeMoveHook();
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
         const int err = errno;
