@@ -846,9 +846,11 @@ struct ResourceStore::ImportIndex {
     }
 
     // Reads what the watch heard: the events' kinds or'ed (IN_Q_OVERFLOW
-    // when it lost some), 0 when none.
+    // when it lost some), 0 when none or without a watch.
     uint32_t heard() const {
         uint32_t kinds = 0;
+        if (!watch.ok())
+            return kinds;
         alignas(inotify_event) char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(watch.get(), buffer, sizeof buffer);
@@ -880,10 +882,11 @@ struct ResourceStore::ImportIndex {
     // number taken), so each of its writes is seen. A program that rewrites
     // the store in place at the same length within the clock tick of the
     // index's last look may not be: a new hold or run walks again.
-    bool current(const std::string& path) const {
+    // `pathChecked`: the lock was just taken again, which looked at the path.
+    bool current(const std::string& path, bool pathChecked) const {
         if (watch.ok())
             return heard() == 0;
-        return checkedInHold && atPath(path) && unchanged();
+        return checkedInHold && (pathChecked || atPath(path)) && unchanged();
     }
 
     // Follows the store's own append of `node` at `before`, made under the
@@ -945,9 +948,11 @@ struct ResourceStore::ImportIndex {
 ResourceStore::~ResourceStore() = default;
 
 ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
-    ImportIndex* index = m_importIndex.get();
-    if (index && (index->locked || index->lock(m_storePath)) && index->current(m_storePath))
-        return index;
+    if (ImportIndex* index = m_importIndex.get()) {
+        const bool relocked = !index->locked;
+        if ((!relocked || index->lock(m_storePath)) && index->current(m_storePath, relocked))
+            return index;
+    }
     m_importIndex.reset();
     if (!ensureStore())
         return nullptr;
