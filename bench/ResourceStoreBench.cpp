@@ -1,10 +1,12 @@
 // The resource store with the file in the page cache: finding the last node
 // of a 1,000-node store (20 MB) by identifier, reading a 1 MB node beside a
-// plain read of a 1 MB file, and an import's clashing resources.
+// plain read of a 1 MB file, and an import's clashing resources, also where
+// no inotify instance is left and the file system gives no locks.
 #include "media/ResourceStore.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +14,36 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+// On while a benchmark runs without inotify and locks.
+bool withoutWatchOrLocks = false;
+} // namespace
+
+// Stand-ins for the store's flock and inotify_init1 (the library is linked in
+// statically): they fail as where no inotify instance is left and the file
+// system gives no locks while withoutWatchOrLocks is on, and pass every other
+// call on (to a preloaded stand-in, when there is one).
+extern "C" int flock(int fd, int operation) noexcept {
+    static const auto next = reinterpret_cast<int (*)(int, int)>(::dlsym(RTLD_NEXT, "flock"));
+    if (withoutWatchOrLocks || !next) {
+        errno = withoutWatchOrLocks ? ENOLCK : ENOSYS;
+        return -1;
+    }
+    return next(fd, operation);
+}
+
+extern "C" int inotify_init1(int flags) noexcept {
+    static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "inotify_init1"));
+    if (withoutWatchOrLocks || !next) {
+        errno = withoutWatchOrLocks ? EMFILE : ENOSYS;
+        return -1;
+    }
+    return next(flags);
+}
 
 namespace {
 
@@ -94,7 +124,7 @@ BENCHMARK(BM_ReadOneMegabyteNode)->Unit(benchmark::kMicrosecond);
 
 // An output file's 3000 resources whose identifier the store holds, into a
 // store of 1,000 rows: each is renumbered, as one import does it.
-void BM_ImportClashingResources(benchmark::State& state) {
+void importClashingResources(benchmark::State& state) {
     constexpr uint32_t RESOURCES = 3000;
     const std::vector<uint8_t> bytes(64, 0x47);
     const std::string path = folder().path + "/clash.RSE";
@@ -124,7 +154,19 @@ void BM_ImportClashingResources(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_ImportClashingResources(benchmark::State& state) {
+    importClashingResources(state);
+}
 BENCHMARK(BM_ImportClashingResources)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same with no inotify instance left and no locks from the file system.
+void BM_ImportClashingResourcesWithoutWatchOrLocks(benchmark::State& state) {
+    withoutWatchOrLocks = true;
+    importClashingResources(state);
+    withoutWatchOrLocks = false;
+}
+BENCHMARK(BM_ImportClashingResourcesWithoutWatchOrLocks)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The yardstick: open, read and close a 1 MB file.
 void BM_PlainReadOneMegabyte(benchmark::State& state) {

@@ -762,8 +762,9 @@ struct ResourceStore::ImportIndex {
     // The store walked, read and appended to through this descriptor, held
     // open so that its inode number stays its own; whether it holds the
     // store's lock, or the file system gives none; whether the index was
-    // walked or followed within this hold of the lock; a watch on it that
-    // hears every write from any process.
+    // walked or followed within this hold of the lock (without locks: since
+    // the store was last let go of); a watch on it that hears every write
+    // from any process.
     Fd file;
     bool locked = false;
     bool unlocked = false;
@@ -771,7 +772,10 @@ struct ResourceStore::ImportIndex {
     Fd watch;
     dev_t device = 0;
     ino_t inode = 0;
+    // The file's length and times as the index's own walk or last append
+    // left them.
     uint64_t length = 0;
+    timespec modified{}, changed{};
 
     std::vector<ResourceChildNode> nodes;
     std::unordered_map<uint32_t, std::vector<size_t>> byId;
@@ -796,7 +800,7 @@ struct ResourceStore::ImportIndex {
         locked = !unlocked;
         device = st.st_dev;
         inode = st.st_ino;
-        length = uint64_t(st.st_size);
+        remember(st);
         // The watch goes by path: it is on the file held only when that is
         // still the one there.
         watch.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
@@ -827,10 +831,26 @@ struct ResourceStore::ImportIndex {
         return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
     }
 
+    void remember(const struct stat& st) {
+        length = uint64_t(st.st_size);
+        modified = st.st_mtim;
+        changed = st.st_ctim;
+    }
+
+    // The held file has the length and times remembered.
+    bool unchanged() const {
+        struct stat st;
+        return ::fstat(file.get(), &st) == 0 && uint64_t(st.st_size) == length &&
+               st.st_mtim.tv_sec == modified.tv_sec && st.st_mtim.tv_nsec == modified.tv_nsec &&
+               st.st_ctim.tv_sec == changed.tv_sec && st.st_ctim.tv_nsec == changed.tv_nsec;
+    }
+
     // Reads what the watch heard: the events' kinds or'ed (IN_Q_OVERFLOW
-    // when it lost some), 0 when none.
+    // when it lost some), 0 when none or without a watch.
     uint32_t heard() const {
         uint32_t kinds = 0;
+        if (!watch.ok())
+            return kinds;
         alignas(inotify_event) char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(watch.get(), buffer, sizeof buffer);
@@ -853,12 +873,20 @@ struct ResourceStore::ImportIndex {
     // The index still tells the store as it is. With the watch: nothing has
     // written to the store since the walk or the index's own last append.
     // Without: the index was walked or followed within this hold of the
-    // lock, which keeps every other copy of the program out, and the file
-    // is still the one at the path.
-    bool current(const std::string& path) const {
+    // lock (or, where the file system gives none, since the store was last
+    // let go of), the file is still the one at the path, and its length and
+    // times are still those the walk or the index's own last append left.
+    // Another copy of the program only appends (the length grows; a failed
+    // append is cut back to bytes the index knows) or renames a new file
+    // over the store (another inode: the held descriptor keeps the old
+    // number taken), so each of its writes is seen. A program that rewrites
+    // the store in place at the same length within the clock tick of the
+    // index's last look may not be: a new hold or run walks again.
+    // `pathChecked`: the lock was just taken again, which looked at the path.
+    bool current(const std::string& path, bool pathChecked) const {
         if (watch.ok())
             return heard() == 0;
-        return locked && checkedInHold && atPath(path);
+        return checkedInHold && (pathChecked || atPath(path)) && unchanged();
     }
 
     // Follows the store's own append of `node` at `before`, made under the
@@ -877,7 +905,7 @@ struct ResourceStore::ImportIndex {
         node.storedSize = uint32_t(stored);
         node.dataOffset = stored > 0 ? uint32_t(before + NODE_SIZE) : 0;
         add(node);
-        length = uint64_t(st.st_size);
+        remember(st);
         return true;
     }
 
@@ -920,9 +948,11 @@ struct ResourceStore::ImportIndex {
 ResourceStore::~ResourceStore() = default;
 
 ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
-    ImportIndex* index = m_importIndex.get();
-    if (index && (index->locked || index->lock(m_storePath)) && index->current(m_storePath))
-        return index;
+    if (ImportIndex* index = m_importIndex.get()) {
+        const bool relocked = !index->locked;
+        if ((!relocked || index->lock(m_storePath)) && index->current(m_storePath, relocked))
+            return index;
+    }
     m_importIndex.reset();
     if (!ensureStore())
         return nullptr;
@@ -937,7 +967,7 @@ ResourceStore::ImportIndex* ResourceStore::lockedIndex() {
         fresh->add(n);
         return true;
     });
-    fresh->checkedInHold = fresh->locked;
+    fresh->checkedInHold = true;
     m_importIndex = std::move(fresh);
     return m_importIndex.get();
 }

@@ -199,7 +199,11 @@ class ResourceStore : public MediaLibraryInterface {
     // appends, each followed under the lock and seen as exactly the length
     // it added; anything else walks the store again. Without a watch (no
     // inotify instance left) the index is walked once per hold of the lock,
-    // which keeps every other copy of the program out while it is held.
+    // which keeps every other copy of the program out while it is held, or,
+    // where the file system gives no locks, once per run; within it the
+    // index is used while the store is the same file, of the length and
+    // times its walk or its own last append left (another copy's append
+    // grows the file, its removal renames another file over it).
     // Within an import's run (beginResources to endResources) the lock stays
     // taken, so a resource costs a look at the watch, its append and a read
     // of the watch after it; a call outside a run takes the lock and lets go
@@ -209,7 +213,8 @@ class ResourceStore : public MediaLibraryInterface {
     // import's work grows with its resources plus the store, not their
     // product. A write by a program that ignores the lock, made during the
     // index's own append and keeping the length, is heard as part of it;
-    // without a watch, such writes within a hold go unseen. The store's locks
+    // without a watch, such a write within a hold or run goes unseen when it
+    // falls within the clock tick of the index's last look. The store's locks
     // are taken on descriptors open for writing where the file allows it
     // (NFS refuses an exclusive lock on one open for reading); where the file
     // system gives no locks the store goes on unlocked and says so once.

@@ -635,6 +635,24 @@ TEST_F(ResourceStoreFile, ManyClashingResourcesAreNumberedInOneWalk) {
     EXPECT_TRUE(messages.empty());
 }
 
+// Another program rewrites the store's node of `picture` (a node with stored
+// bytes) in place, keeping the store's length, and then sets the store's
+// access and modification times to `times`.
+void rewriteInPlace(const std::string& storePath, const ResourceChildNode& picture,
+                    const std::function<void(ResourceChildNode&)>& rewrite, const timespec times[2]) {
+    std::string bytes = readFile(storePath);
+    const size_t at = picture.dataOffset - ResourceStore::NODE_SIZE;
+    ResourceChildNode n = ResourceChildNode::fromBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
+    rewrite(n);
+    const auto rewritten = n.toBytes();
+    bytes.replace(at, rewritten.size(), reinterpret_cast<const char*>(rewritten.data()), rewritten.size());
+    {
+        std::fstream f(storePath, std::ios::in | std::ios::out | std::ios::binary);
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    ASSERT_EQ(::utimensat(AT_FDCWD, storePath.c_str(), times, 0), 0);
+}
+
 // A node rewritten in place by another program between two resources of
 // an import: the store keeps its length, and its times are put back as a
 // copy that keeps them does (or as a second write within the same tick of
@@ -658,13 +676,16 @@ TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
     struct Hold {
         bool inRun;
         bool watched; // without a watch, only a change between holds is seen
+        bool locks;
     };
-    for (const Hold hold : {Hold{false, true}, Hold{true, true}, Hold{false, false}})
+    for (const Hold hold : {Hold{false, true, true}, Hold{true, true, true}, Hold{false, false, true},
+                            Hold{false, false, false}})
         for (const Row& row : rows) {
             const bool inRun = hold.inRun;
             SCOPED_TRACE(std::string(row.name) + (inRun ? " in a run" : "") +
-                         (hold.watched ? "" : " without a watch"));
+                         (hold.watched ? "" : " without a watch") + (hold.locks ? "" : " without locks"));
             standin::noInotify = !hold.watched;
+            standin::locks = hold.locks ? standin::Locks::Real : standin::Locks::None;
             StoreRig rig;
             auto store = rig.open(2);
             const std::string gifPath = rig.source("pic.gif", "GIF-x");
@@ -681,20 +702,8 @@ TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
 
             struct stat before;
             ASSERT_EQ(::stat(rig.folders.store().c_str(), &before), 0);
-            std::string bytes = rig.storeBytes();
-            const size_t at = picture->dataOffset - ResourceStore::NODE_SIZE;
-            ResourceChildNode n =
-                ResourceChildNode::fromBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + at);
-            row.rewrite(n);
-            const auto rewritten = n.toBytes();
-            bytes.replace(at, rewritten.size(), reinterpret_cast<const char*>(rewritten.data()),
-                          rewritten.size());
-            {
-                std::fstream f(rig.folders.store(), std::ios::in | std::ios::out | std::ios::binary);
-                f.write(bytes.data(), std::streamsize(bytes.size()));
-            }
             const timespec times[2] = {before.st_atim, before.st_mtim};
-            ASSERT_EQ(::utimensat(AT_FDCWD, rig.folders.store().c_str(), times, 0), 0);
+            rewriteInPlace(rig.folders.store(), *picture, row.rewrite, times);
             ASSERT_EQ(rig.storeSize(), uint64_t(before.st_size));
 
             EXPECT_EQ(store->WriteFromVLMKeepingId(vlmNode(gif, gifPath, ResourceChildNode::FLAG_RAW, 5, 5),
@@ -706,6 +715,7 @@ TEST(ResourceStoreImportIndex, SeesAStoreRewrittenInPlaceAtTheSameLength) {
             EXPECT_TRUE(rig.messages.empty());
             store->endResources();
             standin::noInotify = false;
+            standin::locks = standin::Locks::Real;
         }
 }
 
@@ -779,6 +789,80 @@ TEST_F(ResourceStoreFile, WithoutAWatchARunWalksTheStoreOnce) {
     EXPECT_EQ(store->nodes().size(), 2u + 1u + 2 * (count + 1));
     EXPECT_TRUE(messages.empty());
     standin::noInotify = false;
+}
+
+// With no inotify instance left and no locks, nothing keeps another copy
+// out of a run: its import, its removal and another program's rewrite in
+// place (the length kept, the modification time set back) are each seen by
+// the run's next resource, while the run walks the store once before the
+// change and once after it, against once per resource.
+TEST(ResourceStoreImportIndex, WithoutAWatchOrLocksARunSeesEveryOtherWrite) {
+    constexpr uint32_t held = 0x01020001, count = 300;
+    struct Row {
+        const char* name;
+        std::function<void(StoreRig&, const ResourceChildNode& heldNode)> change;
+        uint32_t keptNext; // by the run's next resource of the held identifier
+    };
+    const Row rows[] = {
+        {"another copy imports",
+         [](StoreRig& rig, const ResourceChildNode&) {
+             EXPECT_EQ(rig.open(2)->importFile(QString::fromStdString(rig.source("other.gif", "GIF-o"))),
+                       held + count + 1);
+         },
+         held + count + 2},
+        {"another copy removes the held row",
+         [](StoreRig& rig, const ResourceChildNode&) {
+             EXPECT_TRUE(rig.open(2)->DeleteItemFromListView(held));
+         },
+         held},
+        {"another program renumbers the held row in place",
+         [](StoreRig& rig, const ResourceChildNode& heldNode) {
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             rewriteInPlace(
+                 rig.folders.store(), heldNode, [](ResourceChildNode& n) { n.resourceId = 0x0102FFFF; },
+                 times);
+         },
+         held},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        standin::noInotify = true;
+        standin::locks = standin::Locks::None;
+        StoreRig rig;
+        testing::internal::CaptureStderr();
+        auto store = rig.open(2);
+        const std::string gifPath = rig.source("held.gif", "GIF-h");
+        ASSERT_EQ(store->importFile(QString::fromStdString(gifPath)), held);
+        const auto heldNode = store->FindTheChildNodeFromID(held);
+        ASSERT_TRUE(heldNode);
+        const uint64_t readBefore = store->nodesRead();
+        store->beginResources();
+        auto add = [&](const std::string& name) {
+            uint32_t kept = 0;
+            EXPECT_TRUE(
+                store->WriteFromVLMKeepingId(vlmNode(held, "/pictures/" + name, 0, 0, 0), nullptr, 0, kept));
+            return kept;
+        };
+        for (uint32_t n = 0; n < count; ++n)
+            ASSERT_EQ(add(std::to_string(n) + ".gif"), held + 1 + n);
+        row.change(rig, *heldNode);
+        EXPECT_EQ(add("next.gif"), row.keptNext);
+        for (uint32_t n = 0; n < count; ++n)
+            add("after" + std::to_string(n) + ".gif");
+        store->endResources();
+        const uint64_t read = store->nodesRead() - readBefore;
+        standin::noInotify = false;
+        standin::locks = standin::Locks::Real;
+        testing::internal::GetCapturedStderr();
+
+        const auto nodes = store->nodes();
+        std::set<uint32_t> ids;
+        for (const ResourceChildNode& n : nodes)
+            ids.insert(n.resourceId);
+        EXPECT_EQ(ids.size(), nodes.size()); // no identifier given twice
+        EXPECT_LE(read, 2 * nodes.size());
+        EXPECT_TRUE(rig.messages.empty());
+    }
 }
 
 // Where exclusive locks are refused on descriptors open for reading only
