@@ -63,6 +63,7 @@ WorkingFileLock::Take ProjectFiles::holdNew() {
     if (took == WorkingFileLock::Take::HELD || took == WorkingFileLock::Take::FAILED)
         return took;
     m_hold = std::move(hold);
+    m_toldReplaced = false;
     m_workingPath = path;
     m_opened.reset();
     if (created)
@@ -76,6 +77,7 @@ void ProjectFiles::startedNew() {
 
 void ProjectFiles::opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold) {
     m_hold = std::move(hold);
+    m_toldReplaced = false;
     m_workingPath = workingPath;
     m_opened = Identity::behind(output);
     m_made = fileAt(workingPath);
@@ -91,6 +93,13 @@ void ProjectFiles::reset(bool keepPath) {
     m_opened.reset();
     if (!keepPath)
         m_workingPath = m_untitledPath;
+}
+
+bool ProjectFiles::replacedUntold() {
+    if (m_toldReplaced || !m_hold.replaced())
+        return false;
+    m_toldReplaced = true;
+    return true;
 }
 
 bool ProjectFiles::heldElsewhere(const std::string& path) const {

@@ -45,6 +45,14 @@ class ProjectFiles {
     // (after a make it names the made file).
     void reset(bool keepPath);
 
+    // The hold on the working frame file: the project's reads and the make
+    // open the very file held through it.
+    const WorkingFileLock& hold() const { return m_hold; }
+    // True the first time it is asked in a project after another program
+    // replaced or removed the working frame file (the file at the working
+    // path is not the one held); the project's frames stay in the held file.
+    bool replacedUntold();
+
     // Whether another running copy holds the file at `path` now.
     bool heldElsewhere(const std::string& path) const;
     // Whether the file at `output` is the one the project was opened from.
@@ -65,5 +73,6 @@ class ProjectFiles {
     WorkingFileLock m_hold;
     std::optional<Identity> m_opened;
     std::optional<Identity> m_made;
+    bool m_toldReplaced = false;
     std::string m_error;
 };

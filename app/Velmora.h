@@ -416,6 +416,10 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // Shows `text` in a box once the command under way has ended, not inside
     // it; a box already due stands for the failures asked for meanwhile.
     void boxAfterThisCommand(const QString& text);
+    // Once a project, after another program replaced or removed the working
+    // frame file: a box says that the frames are kept in the file held. Asked
+    // where the file is opened again and before a make.
+    void tellOfReplacedWorkingFile();
     // The steps of an open: a path that cannot be opened (told when it is no
     // regular file) ends it; the import; its failure lets the project's files go.
     bool refuseOpen(const QString& path);

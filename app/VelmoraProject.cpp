@@ -323,11 +323,26 @@ bool Velmora::refuseNewWorkingFile() {
 
 int Velmora::initEditingFrames() {
     FrameGeometry g{uint32_t(m_screenWidth), uint32_t(m_screenHeight), uint32_t(m_screenBytesPerPixel), 0};
-    if (!m_frameLoader->initEditingFrames(m_files.workingPath(), g)) {
+    tellOfReplacedWorkingFile();
+    if (!m_frameLoader->initEditingFrames(m_files.workingPath(), g, m_files.hold())) {
         VL_ErrMessage(QString::fromStdString(m_frameLoader->lastError()));
         return 1;
     }
     return 0;
+}
+
+void Velmora::tellOfReplacedWorkingFile() {
+    if (!m_files.replacedUntold())
+        return;
+    const std::string& path = m_files.workingPath();
+    const char* what = FileIdentity::of(path) ? "replaced" : "removed";
+    diag::print("Another program %s the working frame file %s\n", what, path.c_str());
+    // Shown at once: a box queued now would come up inside the make, which
+    // lets events through.
+    VL_ErrMessage(QString("Another program %1 the working frame file\n%2\n"
+                          "Your frames are kept in the file velmora holds, and Make writes them "
+                          "all into the output file. A file now at that name is left as it is.")
+                      .arg(what, QString::fromLocal8Bit(path.c_str())));
 }
 
 void Velmora::rebuildStrip(bool fromOpen) {
@@ -691,6 +706,7 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
         {}, [this, &pacer](uint32_t frame) { pacedStep(m_pProgressBar, pacer, int(frame) + 1); });
     MakeInput in;
     in.workingPath = path;
+    in.held = m_files.hold();
     in.outputPath = ProjectFiles::outputPathFor(path);
     in.soundPath = m_soundWorkingFile->path();
     in.project = &m_project;
@@ -986,6 +1002,7 @@ void Velmora::slotFileMake() {
     // Not inside a running make, open or sound transfer: all use the working files.
     if (m_project.m_dwFrameCount == 0 || m_longWork.locked())
         return;
+    tellOfReplacedWorkingFile();
     // Asked before the work locks anything; No and Cancel keep the project.
     std::optional<FileIdentity> answered;
     if (!makeMayReplace(m_files.outputPath(), answered)) {

@@ -51,9 +51,10 @@ bool FrameLoader::ensureImage() {
     return true;
 }
 
-bool FrameLoader::initEditingFrames(const std::string& path, const FrameGeometry& geometry) {
+bool FrameLoader::initEditingFrames(const std::string& path, const FrameGeometry& geometry,
+                                    const WorkingFileLock& held) {
     m_lastError.clear();
-    if (!m_store.open(path, geometry)) {
+    if (!m_store.open(path, geometry, held)) {
         m_lastError = m_store.lastError();
         return false;
     }

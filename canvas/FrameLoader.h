@@ -48,8 +48,10 @@ class FrameLoader {
     // stream), sizes the work buffer once and makes sure the edit image is a
     // screen-sized image (kept when it already is one). False with the reason
     // in lastError() when the file cannot be opened or the screen cannot be
-    // read; the working frame file itself is left as it is.
-    bool initEditingFrames(const std::string& path, const FrameGeometry& geometry);
+    // read; the working frame file itself is left as it is. Where `held`
+    // holds the file taken for `path`, that very file is opened.
+    bool initEditingFrames(const std::string& path, const FrameGeometry& geometry,
+                           const WorkingFileLock& held = WorkingFileLock());
 
     // Shows frame n: a blank frame (flags inserted or appended) in its frame
     // object's colour, any other frame rebuilt from the working frame file

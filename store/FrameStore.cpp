@@ -1,7 +1,6 @@
 #include "store/FrameStore.h"
 
 #include "store/Deflater.h"
-#include "store/RegularFile.h"
 #include "store/VideoBlocks.h"
 
 #include <algorithm>
@@ -64,7 +63,7 @@ void FrameStore::close() {
     m_file = nullptr;
 }
 
-bool FrameStore::open(const std::string& path, const FrameGeometry& geometry) {
+bool FrameStore::open(const std::string& path, const FrameGeometry& geometry, const WorkingFileLock& held) {
     close();
     m_lastError.clear();
     m_path = path;
@@ -74,7 +73,7 @@ bool FrameStore::open(const std::string& path, const FrameGeometry& geometry) {
         return false;
     }
     errno = 0;
-    const int fd = regularfile::open(path, O_RDWR);
+    const int fd = held.open(path, O_RDWR);
     m_file = fd >= 0 ? fdopen(fd, "r+") : nullptr;
     if (!m_file) {
         if (fd >= 0)

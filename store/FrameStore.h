@@ -5,6 +5,7 @@
 #pragma once
 
 #include "store/DatRecords.h"
+#include "store/WorkingFileLock.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -48,10 +49,13 @@ class FrameStore {
 
     // Opens the working frame file for reading and writing ("r+") as the edit
     // stream, closing a stream of an earlier project first, and sizes the work
-    // buffer for the geometry (reused when the size is unchanged). False, with
-    // the reason in lastError(), when the file cannot be opened or the
-    // geometry is unusable; the old stream is closed either way.
-    bool open(const std::string& path, const FrameGeometry& geometry);
+    // buffer for the geometry (reused when the size is unchanged). Where
+    // `held` holds the file taken for `path`, that very file is opened,
+    // whatever is at `path` now. False, with the reason in lastError(), when
+    // the file cannot be opened or the geometry is unusable; the old stream
+    // is closed either way.
+    bool open(const std::string& path, const FrameGeometry& geometry,
+              const WorkingFileLock& held = WorkingFileLock());
     void close();
     bool isOpen() const { return m_file != nullptr; }
     // The edit stream, shared with the frame-table operations; null when closed.

@@ -489,7 +489,7 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
 
 OutputFileMaker::Result OutputFileMaker::readCaptureArea(SDatMainHeader& main) {
     errno = 0;
-    const int fd = regularfile::open(m_in.workingPath, O_RDONLY);
+    const int fd = m_in.held.open(m_in.workingPath, O_RDONLY);
     FileCloser dat{fd >= 0 ? fdopen(fd, "rb") : nullptr};
     if (!dat.f && fd >= 0)
         ::close(fd);
@@ -521,10 +521,10 @@ OutputFileMaker::Result OutputFileMaker::openFrames(MakePipeline& pp, bool packe
     pp.R = size_t(m_in.screenWidth) * B;
     FrameGeometry geometry{uint32_t(m_in.screenWidth), uint32_t(m_in.screenHeight),
                            uint32_t(m_in.bytesPerPixel), 0};
-    if (!pp.frames.open(m_in.workingPath, geometry))
+    if (!pp.frames.open(m_in.workingPath, geometry, m_in.held))
         return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***", pp.frames.lastError());
     errno = 0;
-    pp.fd = regularfile::open(m_in.workingPath, O_RDONLY);
+    pp.fd = m_in.held.open(m_in.workingPath, O_RDONLY);
     if (pp.fd < 0)
         return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
                     "cannot open the working frame file " + m_in.workingPath + ": " + std::strerror(errno));

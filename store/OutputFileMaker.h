@@ -8,6 +8,7 @@
 #include "store/ProjectTables.h"
 #include "store/ScratchFile.h"
 #include "store/VlmRecords.h"
+#include "store/WorkingFileLock.h"
 
 #include <array>
 #include <cstdint>
@@ -64,6 +65,10 @@ struct MakeInput {
     // make as MAKE_NAME_TAKEN. False: whatever file is there is replaced.
     bool neverReplaceUnasked = false;
     std::optional<FileIdentity> answered;
+    // The project's hold on the working frame file: where it holds the file
+    // taken for workingPath, the make reads that very file, whatever is at
+    // the path now.
+    WorkingFileLock held;
 };
 
 // Counts of what a make did, which do not depend on the machine's load: for

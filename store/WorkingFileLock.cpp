@@ -1,9 +1,11 @@
 #include "store/WorkingFileLock.h"
 
 #include "store/FileLock.h"
+#include "store/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,4 +89,42 @@ bool WorkingFileLock::holds(const std::string& path) const {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_hold->device &&
            st.st_ino == m_hold->inode;
+}
+
+bool WorkingFileLock::replaced() const {
+    return m_hold && m_hold->fd >= 0 && !holds(m_hold->path);
+}
+
+int WorkingFileLock::open(const std::string& path, int flags) const {
+    if (!m_hold || m_hold->fd < 0 || m_hold->path != path)
+        return regularfile::open(path, flags);
+    const auto isHeld = [this](int fd) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_dev == m_hold->device && st.st_ino == m_hold->inode;
+    };
+    // Through the descriptor's own link: a position of its own and the access
+    // asked for, even where the file has no name any more.
+    const std::string own = "/proc/self/fd/" + std::to_string(m_hold->fd);
+    int fd = ::open(own.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0 && isHeld(fd))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != ENOENT)
+        return -1;
+    // No /proc: the file at the path while it is still the one held, else
+    // the hold's own descriptor, whose position the copy shares.
+    fd = regularfile::open(path, flags);
+    if (fd >= 0 && isHeld(fd))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    const int access = ::fcntl(m_hold->fd, F_GETFL);
+    if (access == -1)
+        return -1;
+    if ((flags & O_ACCMODE) != O_RDONLY && (access & O_ACCMODE) != O_RDWR) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::fcntl(m_hold->fd, F_DUPFD_CLOEXEC, 0);
 }

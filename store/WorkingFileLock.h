@@ -37,6 +37,16 @@ class WorkingFileLock {
     const std::string& path() const;
     // Whether `path` names the very file held (not merely a file of its name).
     bool holds(const std::string& path) const;
+    // Whether a file is held and the file at its path is not it any more:
+    // another program put a file there or removed it.
+    bool replaced() const;
+
+    // A descriptor of its own (O_CLOEXEC) of the working frame file at
+    // `path`, opened with `flags` (O_RDONLY or O_RDWR). Where this hold was
+    // taken for `path`, it is the very file held, whatever file is at `path`
+    // now; else the file at `path`, opened as regularfile::open does. -1 with
+    // errno set on failure.
+    int open(const std::string& path, int flags) const;
     const std::string& error() const { return m_error; }
 
   private:
