@@ -59,6 +59,42 @@ stdColormapArray palette(uint8_t seed) {
     return p;
 }
 
+// `n` bytes of sound that differ from those of another `step`.
+std::vector<uint8_t> clipBytes(size_t n, unsigned step) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * step);
+    return v;
+}
+
+// A clip on the frame as the sound engine stores one: its header and bytes
+// behind the sound working file's, and the frame's two records noting it.
+void addClip(Project& p, uint32_t frame, const std::vector<uint8_t>& pcm) {
+    std::FILE* snd = std::fopen(p.soundPath.c_str(), "ab");
+    ASSERT_NE(snd, nullptr);
+    ASSERT_EQ(std::fseek(snd, 0, SEEK_END), 0);
+    if (std::ftell(snd) == 0) {
+        uint8_t head[48] = {};
+        rec::writeLe32(head, 48);
+        put(snd, head, sizeof head);
+    }
+    const long at = std::ftell(snd);
+    uint8_t fh[28] = {};
+    rec::writeLe32(fh, 28);
+    rec::writeLe32(fh + 4, uint32_t(pcm.size()));
+    rec::writeLe32(fh + 20, 1);
+    put(snd, fh, sizeof fh);
+    put(snd, pcm.data(), pcm.size());
+    ASSERT_EQ(std::fclose(snd), 0);
+    auto& e = p.tables.m_vEditInfo[frame];
+    e.audioFlag = 1;
+    e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(at);
+    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    pb.audioSize = uint32_t(pcm.size());
+    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
+    pb.hasSound = 1;
+}
+
 // Frames: 0 key, 1 band, 2 unchanged (one-row band, the same rows), 3 appended
 // blank, 4 band with a palette change at 8 bits, 5 deleted band, 6 inserted blank.
 Project makeProject(const TempDir& dir, Screen s) {
@@ -133,28 +169,10 @@ Project makeProject(const TempDir& dir, Screen s) {
     EXPECT_TRUE(dat.close());
 
     // Sound on the unchanged frame, longer than one piece.
+    std::remove(p.soundPath.c_str());
     p.soundFrame = 2;
-    p.sound.resize(200000);
-    for (size_t i = 0; i < p.sound.size(); ++i)
-        p.sound[i] = uint8_t(i * 7);
-    std::FILE* snd = std::fopen(p.soundPath.c_str(), "wb");
-    uint8_t head[48] = {};
-    rec::writeLe32(head, 48);
-    put(snd, head, sizeof head);
-    uint8_t fh[28] = {};
-    rec::writeLe32(fh, 28);
-    rec::writeLe32(fh + 4, uint32_t(p.sound.size()));
-    rec::writeLe32(fh + 20, 1);
-    put(snd, fh, sizeof fh);
-    put(snd, p.sound.data(), p.sound.size());
-    std::fclose(snd);
-    auto& e = p.tables.m_vEditInfo[p.soundFrame];
-    e.audioFlag = 1;
-    e.audioHeaderOffset = e.audioHeaderOffsetCopy = 48;
-    auto& pb = p.tables.m_vPlayBackFrameInfo[p.soundFrame];
-    pb.audioSize = uint32_t(p.sound.size());
-    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
-    pb.hasSound = 1;
+    p.sound = clipBytes(200000, 7);
+    addClip(p, p.soundFrame, p.sound);
     return p;
 }
 
@@ -367,6 +385,67 @@ INSTANTIATE_TEST_SUITE_P(Screens, MakeImport,
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) +
                                     "x" + std::to_string(i.param.depth);
                          });
+
+// The records of a blank frame that say sound where its audio byte does not:
+// the make writes no sound for it.
+void claimSoundWithoutAudioByte(Project& p, uint32_t frame) {
+    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    pb.audioSize = 49152;
+    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
+    pb.hasSound = 1;
+}
+
+// Projects without sound on a blank frame make the bytes they made before a
+// blank frame's sound was written, on any number of threads: the checksums
+// of those files, as the install script's zlib compresses.
+struct SameBytesCase {
+    const char* name;
+    Screen screen;
+    bool claims; // blank frames whose records say sound, their audio byte 0
+    uLong crc;
+};
+
+void PrintTo(const SameBytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MakeSameBytes : public ::testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
+    const SameBytesCase& c = GetParam();
+    TempDir dir;
+    Project p = makeProject(dir, c.screen);
+    if (c.claims) {
+        claimSoundWithoutAudioByte(p, 3);
+        claimSoundWithoutAudioByte(p, 6);
+    }
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        FakeServices svc;
+        svc.objects[0] = objectChunk(0, 32);
+        svc.objects[1] = objectChunk(1, 5);
+        svc.objects[3] = objectChunk(3, 0);
+        svc.library[0x01010001] = {1, 2, 3, 4, 5};
+        const std::string vlm = dir.file("show" + std::to_string(threads) + ".vlm");
+        MakeInput in = inputFor(p, vlm);
+        in.threads = threads;
+        OutputFileMaker maker(in, svc);
+        ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
+        const std::string bytes = readFile(vlm);
+        EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())), c.crc)
+            << bytes.size() << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, MakeSameBytes,
+    ::testing::Values(SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 3705746280u},
+                      SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 3850088934u},
+                      SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 40255721u},
+                      SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true,
+                                    270835694u},
+                      SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 54783718u}),
+    [](const ::testing::TestParamInfo<SameBytesCase>& i) { return std::string(i.param.name); });
 
 // A key frame narrower than the screen: its rows are shorter than the bands'
 // rows, which span the screen. Each band is compared with the picture row by
