@@ -772,10 +772,11 @@ int OutputFileImporter::writeFrame(FrameRun& run, uint32_t i) {
 }
 
 int OutputFileImporter::importSound(VlmFile& file) {
-    if (!file.hasStream(vlm::CHUNK_AUDIO) || file.vlmStreamLength(vlm::CHUNK_AUDIO) == 0)
-        return IMPORT_OK;
     uint8_t ah[VLMAudioHeader::SIZE];
-    if (file.vlmStreamInfo(ah, sizeof ah, 1) != 1)
+    const bool present = file.hasStream(vlm::CHUNK_AUDIO) && file.vlmStreamLength(vlm::CHUNK_AUDIO) != 0 &&
+                         file.vlmStreamInfo(ah, sizeof ah, 1) == 1;
+    dropSoundNotHeld(file, present);
+    if (!present)
         return IMPORT_OK;
     const uint32_t entries = file.vlmStreamLength(vlm::CHUNK_AUDIO);
     diag::print("-------Audio Writing begins----->\n");
@@ -806,6 +807,23 @@ int OutputFileImporter::importSound(VlmFile& file) {
         return failWrite("import: the sound cannot be written", removeSoundScratch());
     diag::print("End of Audio writing-----\n");
     return IMPORT_OK;
+}
+
+// A frame whose record says sound where the file holds no audio for it is
+// taken without sound, so that no later make writes that record again.
+void OutputFileImporter::dropSoundNotHeld(const VlmFile& file, bool present) {
+    for (uint32_t i = 0; i < m_r.project.m_dwFrameCount; ++i) {
+        SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
+        const bool claimed =
+            p.audioSize != 0 || p.hasSound != 0 || (p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED));
+        const bool held = present && i < file.index().size() && file.index()[i].audioLength != 0;
+        if (!claimed || held)
+            continue;
+        diag::print("frame %u: its record says sound, the file holds none: taken without\n", i);
+        p.audioSize = 0;
+        p.hasSound = 0;
+        p.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
+    }
 }
 
 std::FILE* OutputFileImporter::createSoundScratch() {

@@ -156,6 +156,9 @@ class OutputFileImporter {
     // Lays the inflated frame i and writes its record and table entries.
     int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
+    // Clears the sound of the records that say sound the file does not hold;
+    // `present` when the file has sound at all.
+    void dropSoundNotHeld(const VlmFile& file, bool present);
     // The sound's scratch, or null when the import failed.
     std::FILE* createSoundScratch();
     // Removes the sound's scratch, if there is one; its name.

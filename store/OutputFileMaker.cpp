@@ -420,8 +420,22 @@ OutputFileMaker::Result OutputFileMaker::prepareBand(MakePipeline& pp, MakeJob& 
     return MAKE_OK;
 }
 
-// An inserted or appended frame with no picture: its objects, the first
-// frame's format record and an empty video chunk.
+// The frame's sound, when the sound working file is open and the frame's
+// records say it recorded some: its audio pieces and an empty video chunk.
+OutputFileMaker::Result OutputFileMaker::writeSound(VlmFile& file, MakePipeline& pp, uint32_t i) {
+    const SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
+    if (!pp.sound || pb.audioSize == 0 || !(pb.frameFlags & PBF_AUDIO_RECORDED) ||
+        m_in.project->m_vEditInfo[i].audioFlag != 1)
+        return MAKE_OK;
+    if (writeAudio(file, i, pp.sound))
+        return MAKE_OK;
+    return fail(MAKE_WRITE_FAILED, "make: the sound cannot be written",
+                file.lastError().empty() ? "the sound working file " + m_in.soundPath + " cannot be read"
+                                         : file.lastError());
+}
+
+// An inserted or appended frame with no picture, after its sound: its
+// objects, the first frame's format record and an empty video chunk.
 OutputFileMaker::Result OutputFileMaker::writeBlankFrame(VlmFile& file, MakePipeline& pp, uint32_t i,
                                                          int32_t palette) {
     SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
@@ -451,18 +465,13 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
     if (job.failure != MAKE_OK)
         return fail(job.failure, job.message, job.cause);
 
-    SPlayBackFrameInfo& pb = m_in.project->m_vPlayBackFrameInfo[i];
+    // A blank frame's sound goes where a recorded frame's does: before the rest of its chunks.
+    if (const Result r = writeSound(file, pp, i); r != MAKE_OK)
+        return r;
     const int32_t palette = job.palette;
     if (job.blank)
         return writeBlankFrame(file, pp, i, palette);
 
-    if (pp.sound && pb.audioSize != 0 && (pb.frameFlags & PBF_AUDIO_RECORDED) &&
-        m_in.project->m_vEditInfo[i].audioFlag == 1)
-        if (!writeAudio(file, i, pp.sound))
-            return fail(MAKE_WRITE_FAILED, "make: the sound cannot be written",
-                        file.lastError().empty()
-                            ? "the sound working file " + m_in.soundPath + " cannot be read"
-                            : file.lastError());
     if (palette != pp.lastPalette) {
         auto fmt = formatRecord(m_in.depth, m_in.screenWidth, m_in.screenHeight, palette,
                                 m_in.project->m_vColormaps);

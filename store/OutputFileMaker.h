@@ -167,6 +167,8 @@ class OutputFileMaker {
     // Writes the oldest job's blocks; MAKE_OK or the failure.
     Result writeFrame(VlmFile& file, MakePipeline& pipe, MakeJob& job);
     Result writeBlankFrame(VlmFile& file, MakePipeline& pipe, uint32_t frame, int32_t palette);
+    // The frame's sound, blank or not, when it has some to write.
+    Result writeSound(VlmFile& file, MakePipeline& pipe, uint32_t frame);
 
     // Prints `message`; the first failure's `cause` (or the message) is error().
     Result fail(Result r, const std::string& message, const std::string& cause = {});

@@ -59,6 +59,42 @@ stdColormapArray palette(uint8_t seed) {
     return p;
 }
 
+// `n` bytes of sound that differ from those of another `step`.
+std::vector<uint8_t> clipBytes(size_t n, unsigned step) {
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * step);
+    return v;
+}
+
+// A clip on the frame as the sound engine stores one: its header and bytes
+// behind the sound working file's, and the frame's two records noting it.
+void addClip(Project& p, uint32_t frame, const std::vector<uint8_t>& pcm) {
+    std::FILE* snd = std::fopen(p.soundPath.c_str(), "ab");
+    ASSERT_NE(snd, nullptr);
+    ASSERT_EQ(std::fseek(snd, 0, SEEK_END), 0);
+    if (std::ftell(snd) == 0) {
+        uint8_t head[48] = {};
+        rec::writeLe32(head, 48);
+        put(snd, head, sizeof head);
+    }
+    const long at = std::ftell(snd);
+    uint8_t fh[28] = {};
+    rec::writeLe32(fh, 28);
+    rec::writeLe32(fh + 4, uint32_t(pcm.size()));
+    rec::writeLe32(fh + 20, 1);
+    put(snd, fh, sizeof fh);
+    put(snd, pcm.data(), pcm.size());
+    ASSERT_EQ(std::fclose(snd), 0);
+    auto& e = p.tables.m_vEditInfo[frame];
+    e.audioFlag = 1;
+    e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(at);
+    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    pb.audioSize = uint32_t(pcm.size());
+    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
+    pb.hasSound = 1;
+}
+
 // Frames: 0 key, 1 band, 2 unchanged (one-row band, the same rows), 3 appended
 // blank, 4 band with a palette change at 8 bits, 5 deleted band, 6 inserted blank.
 Project makeProject(const TempDir& dir, Screen s) {
@@ -133,28 +169,10 @@ Project makeProject(const TempDir& dir, Screen s) {
     EXPECT_TRUE(dat.close());
 
     // Sound on the unchanged frame, longer than one piece.
+    std::remove(p.soundPath.c_str());
     p.soundFrame = 2;
-    p.sound.resize(200000);
-    for (size_t i = 0; i < p.sound.size(); ++i)
-        p.sound[i] = uint8_t(i * 7);
-    std::FILE* snd = std::fopen(p.soundPath.c_str(), "wb");
-    uint8_t head[48] = {};
-    rec::writeLe32(head, 48);
-    put(snd, head, sizeof head);
-    uint8_t fh[28] = {};
-    rec::writeLe32(fh, 28);
-    rec::writeLe32(fh + 4, uint32_t(p.sound.size()));
-    rec::writeLe32(fh + 20, 1);
-    put(snd, fh, sizeof fh);
-    put(snd, p.sound.data(), p.sound.size());
-    std::fclose(snd);
-    auto& e = p.tables.m_vEditInfo[p.soundFrame];
-    e.audioFlag = 1;
-    e.audioHeaderOffset = e.audioHeaderOffsetCopy = 48;
-    auto& pb = p.tables.m_vPlayBackFrameInfo[p.soundFrame];
-    pb.audioSize = uint32_t(p.sound.size());
-    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
-    pb.hasSound = 1;
+    p.sound = clipBytes(200000, 7);
+    addClip(p, p.soundFrame, p.sound);
     return p;
 }
 
@@ -366,6 +384,403 @@ INSTANTIATE_TEST_SUITE_P(Screens, MakeImport,
                          [](const ::testing::TestParamInfo<Screen>& i) {
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height) +
                                     "x" + std::to_string(i.param.depth);
+                         });
+
+// The records of a blank frame that say sound where its audio byte does not:
+// the make writes no sound for it.
+void claimSoundWithoutAudioByte(Project& p, uint32_t frame) {
+    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    pb.audioSize = 49152;
+    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
+    pb.hasSound = 1;
+}
+
+// Projects without sound on a blank frame make the bytes they made before a
+// blank frame's sound was written, on any number of threads: the checksums
+// of those files, as the install script's zlib compresses.
+struct SameBytesCase {
+    const char* name;
+    Screen screen;
+    bool claims; // blank frames whose records say sound, their audio byte 0
+    uLong crc;
+};
+
+void PrintTo(const SameBytesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MakeSameBytes : public ::testing::TestWithParam<SameBytesCase> {};
+
+TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
+    const SameBytesCase& c = GetParam();
+    TempDir dir;
+    Project p = makeProject(dir, c.screen);
+    if (c.claims) {
+        claimSoundWithoutAudioByte(p, 3);
+        claimSoundWithoutAudioByte(p, 6);
+    }
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        FakeServices svc;
+        svc.objects[0] = objectChunk(0, 32);
+        svc.objects[1] = objectChunk(1, 5);
+        svc.objects[3] = objectChunk(3, 0);
+        svc.library[0x01010001] = {1, 2, 3, 4, 5};
+        const std::string vlm = dir.file("show" + std::to_string(threads) + ".vlm");
+        MakeInput in = inputFor(p, vlm);
+        in.threads = threads;
+        OutputFileMaker maker(in, svc);
+        ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
+        const std::string bytes = readFile(vlm);
+        EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())), c.crc)
+            << bytes.size() << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Projects, MakeSameBytes,
+    ::testing::Values(SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 3705746280u},
+                      SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 3850088934u},
+                      SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 40255721u},
+                      SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true,
+                                    270835694u},
+                      SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 54783718u}),
+    [](const ::testing::TestParamInfo<SameBytesCase>& i) { return std::string(i.param.name); });
+
+// The frame's sound taken off both its records.
+void noSound(Project& p, uint32_t frame) {
+    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    pb.audioSize = 0;
+    pb.hasSound = 0;
+    pb.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
+    p.tables.m_vEditInfo[frame].audioFlag = 0;
+}
+
+// Frames: 0 appended blank, 1 key, 2 band; no sound yet.
+Project blankFirstProject(const TempDir& dir, Screen s) {
+    Project p;
+    p.screen = s;
+    p.datPath = dir.file("Untitled.dat");
+    p.soundPath = dir.file("Sound.dat");
+    std::vector<uint8_t> picture(s.row() * s.height);
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = uint8_t(s.bpp == 4 && i % 4 == 3 ? 0 : i * 5);
+    if (s.depth <= 15)
+        p.tables.m_vColormaps.push_back(palette(3));
+    WorkingFileWriter dat(p.datPath, SRect{0, 0, s.width, s.height}, 3, p.tables);
+    auto record = [&](uint32_t n, int top, int bottom, bool key, const uint8_t* data, size_t length,
+                      uint8_t flags) {
+        SDatFrameHeader h;
+        h.frameNumber = n;
+        h.data = SRect{0, top, s.width - 1, bottom};
+        h.keyFlag = key;
+        h.frameState = n == 0 ? 0 : 2;
+        SPlayBackFrameInfo pb;
+        pb.frameFlags = flags;
+        pb.pixelFlags = 0x03;
+        pb.frameNumber = n + 1;
+        pb.setName("Frame " + std::to_string(n + 1));
+        EXPECT_TRUE(dat.append(h, data, length, pb));
+    };
+    record(0, 0, 0, true, nullptr, 0, PBF_APPENDED | PBF_KEY);
+    record(1, 0, s.height - 1, true, picture.data(), picture.size(), PBF_KEY);
+    for (size_t i = 0; i < 4 * s.row(); i += 2)
+        picture[i] ^= 0x11;
+    record(2, 0, 3, false, picture.data(), 4 * s.row(), 0);
+    EXPECT_TRUE(dat.close());
+    std::remove(p.soundPath.c_str());
+    return p;
+}
+
+// An audio chunk's pieces: their lengths before coding and, the stand-in
+// coder being lossless, the sound they hold.
+struct AudioPieces {
+    std::vector<uint32_t> lengths;
+    std::vector<uint8_t> sound;
+    bool whole = true; // every piece has its coded bytes and the padding
+};
+
+AudioPieces piecesOf(const std::vector<uint8_t>& chunk) {
+    AudioPieces out;
+    size_t at = 0;
+    while (at + 8 <= chunk.size()) {
+        const uint32_t plain = rec::readLe32(chunk.data() + at);
+        const uint32_t coded = rec::readLe32(chunk.data() + at + 4);
+        if (coded != plain + 1 || coded > chunk.size() - at - 8) {
+            out.whole = false;
+            return out;
+        }
+        out.lengths.push_back(plain);
+        out.sound.insert(out.sound.end(), chunk.begin() + ptrdiff_t(at + 8),
+                         chunk.begin() + ptrdiff_t(at + 8 + plain));
+        at += 8 + coded;
+    }
+    out.whole = at == chunk.size();
+    return out;
+}
+
+// The sound the import wrote for the frame into the sound working file.
+std::vector<uint8_t> importedSound(const ImportResult& r, const std::string& soundPath, uint32_t frame) {
+    const auto& e = r.project.m_vEditInfo[frame];
+    if (e.audioFlag != 1)
+        return {};
+    const std::string bytes = readFile(soundPath);
+    const auto* h = reinterpret_cast<const uint8_t*>(bytes.data()) + e.audioHeaderOffset;
+    const uint32_t n = rec::readLe32(h + 4);
+    return std::vector<uint8_t>(h + 28, h + 28 + n);
+}
+
+// Sound on an appended or inserted frame goes into the output file as a
+// recorded frame's does, comes back with the import and is made again the
+// same.
+struct BlankSoundCase {
+    const char* name;
+    Screen screen;
+    bool blankFirst;              // the project of blankFirstProject, else of makeProject
+    std::vector<uint32_t> frames; // blank frames with a clip
+    bool recordedSound;           // makeProject's clip on recorded frame 2 stays
+};
+
+void PrintTo(const BlankSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BlankFrameSound : public ::testing::TestWithParam<BlankSoundCase> {};
+
+TEST_P(BlankFrameSound, IsMadeOpenedAndMadeAgainAsARecordedFramesSound) {
+    const BlankSoundCase& c = GetParam();
+    TempDir dir;
+    Project p = c.blankFirst ? blankFirstProject(dir, c.screen) : makeProject(dir, c.screen);
+    if (!c.blankFirst && !c.recordedSound)
+        noSound(p, p.soundFrame);
+    std::map<uint32_t, std::vector<uint8_t>> clips;
+    for (uint32_t f : c.frames) {
+        clips[f] = clipBytes(200000, 11 + 2 * f);
+        ASSERT_NO_FATAL_FAILURE(addClip(p, f, clips[f]));
+    }
+    FakeServices svc;
+    svc.objects[0] = objectChunk(0, 32);
+    if (!c.blankFirst) {
+        svc.objects[1] = objectChunk(1, 5);
+        svc.objects[3] = objectChunk(3, 0);
+    }
+    const std::string vlm = dir.file("show.vlm");
+    OutputFileMaker maker(inputFor(p, vlm), svc);
+    ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
+
+    {
+        VlmFile f;
+        ASSERT_EQ(f.openToRead(vlm), 0);
+        EXPECT_TRUE(f.header().flags & vlm::HF_AUDIO);
+        for (const auto& [frame, clip] : clips) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            std::vector<uint8_t> chunk;
+            ASSERT_EQ(f.vlmGetFormat(chunk, frame, 1), 0);
+            const AudioPieces pieces = piecesOf(chunk);
+            EXPECT_TRUE(pieces.whole);
+            EXPECT_EQ(pieces.lengths, (std::vector<uint32_t>{88200, 88200, 23600}));
+            EXPECT_TRUE(pieces.sound == clip);
+            // Its sound first, then its objects, the first frame's format
+            // record and its empty video chunk.
+            const VLMIndex& x = f.index()[frame];
+            EXPECT_TRUE(x.flags & vlm::IF_AUDIO);
+            EXPECT_EQ(x.videoLength, 0u);
+            uint32_t end = x.audioOffset + x.audioLength;
+            if (svc.objects.count(frame)) {
+                EXPECT_GE(x.objectOffset, end);
+                end = x.objectOffset + x.objectLength;
+            }
+            if (frame == 0) {
+                EXPECT_GE(x.formatOffset, end);
+                end = x.formatOffset + x.formatLength;
+            }
+            EXPECT_GE(x.videoOffset, end);
+        }
+    }
+
+    // Opened: each clip is back on its frame, the records as they were.
+    TempDir other;
+    const std::string copy = other.file("show.vlm");
+    writeFile(copy, readFile(vlm));
+    FakeServices in;
+    const Screen& s = c.screen;
+    ImportResult r = OutputFileImporter(copy, {s.width, s.height, s.depth, s.bpp}, other.path(),
+                                        other.file("Sound.dat"), in)
+                         .run();
+    ASSERT_EQ(r.code, 0) << r.error;
+    for (const auto& [frame, clip] : clips) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        EXPECT_TRUE(importedSound(r, other.file("Sound.dat"), frame) == clip);
+        const auto& before = p.tables.m_vPlayBackFrameInfo[frame];
+        const auto& after = r.project.m_vPlayBackFrameInfo[frame];
+        EXPECT_EQ(after.audioSize, before.audioSize);
+        EXPECT_EQ(after.hasSound, before.hasSound);
+        EXPECT_EQ(after.frameFlags, before.frameFlags);
+        EXPECT_NE(
+            std::find(r.project.m_vUserActionFrames.begin(), r.project.m_vUserActionFrames.end(), frame),
+            r.project.m_vUserActionFrames.end());
+    }
+
+    // Made again: every frame's audio chunk the same, byte for byte.
+    Project q = p;
+    q.datPath = r.workingPath;
+    q.soundPath = other.file("Sound.dat");
+    q.tables = r.project;
+    const std::string vlm2 = other.file("again.vlm");
+    in.objects = svc.objects;
+    OutputFileMaker again(inputFor(q, vlm2), in);
+    ASSERT_EQ(again.make(), OutputFileMaker::MAKE_OK) << again.error();
+    VlmFile a, b;
+    ASSERT_EQ(a.openToRead(vlm), 0);
+    ASSERT_EQ(b.openToRead(vlm2), 0);
+    ASSERT_EQ(a.vlmStreamLength(2), b.vlmStreamLength(2));
+    for (uint32_t i = 0; i < a.vlmStreamLength(2); ++i) {
+        std::vector<uint8_t> aa, ab;
+        a.vlmGetFormat(aa, i, 1);
+        b.vlmGetFormat(ab, i, 1);
+        EXPECT_EQ(aa, ab) << "audio chunk of frame " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlankFrameSound,
+    ::testing::Values(BlankSoundCase{"Appended", Screen{64, 40, 24, 4}, false, {3}, true},
+                      BlankSoundCase{"InsertedTheOnlySound", Screen{64, 40, 24, 4}, false, {6}, false},
+                      BlankSoundCase{"AppendedAndInserted", Screen{61, 37, 16, 2}, false, {3, 6}, true},
+                      BlankSoundCase{"FirstFrameAppended", Screen{64, 40, 24, 4}, true, {0}, false},
+                      BlankSoundCase{"FirstFrameAppendedAt8Bits", Screen{35, 24, 8, 1}, true, {0}, false}),
+    [](const ::testing::TestParamInfo<BlankSoundCase>& i) { return std::string(i.param.name); });
+
+// A file made before a blank frame's sound was written: the blank frame's
+// record says sound, the file holds none for it. It opens with that frame
+// silent, and the next make writes a record that says so.
+struct ClaimedSoundCase {
+    const char* name;
+    bool otherSound; // recorded frame 2 has a clip in the file
+};
+
+void PrintTo(const ClaimedSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClaimedSound : public ::testing::TestWithParam<ClaimedSoundCase> {};
+
+TEST_P(ClaimedSound, OpensSilentAndIsMadeWithoutTheClaim) {
+    const ClaimedSoundCase& c = GetParam();
+    const Screen s{64, 40, 24, 4};
+    TempDir dir;
+    Project p = makeProject(dir, s);
+    if (!c.otherSound)
+        noSound(p, p.soundFrame);
+    // Their audio byte 0: the make writes the claims and no sound, as before.
+    claimSoundWithoutAudioByte(p, 3);
+    claimSoundWithoutAudioByte(p, 6);
+    const std::string vlm = dir.file("old.vlm");
+    FakeServices svc;
+    ASSERT_EQ(OutputFileMaker(inputFor(p, vlm), svc).make(), OutputFileMaker::MAKE_OK);
+    std::vector<uint8_t> additional;
+    {
+        VlmFile f;
+        ASSERT_EQ(f.openToRead(vlm), 0);
+        EXPECT_EQ(bool(f.header().flags & vlm::HF_AUDIO), c.otherSound);
+        additional.resize(f.getAdditionalDataSize());
+        uint32_t got = 0;
+        ASSERT_EQ(f.vlmAdditionalDataRead(additional.data(), additional.size(), &got), 0);
+    }
+    auto recordIn = [](const std::vector<uint8_t>& block, uint32_t frame) {
+        return SPlayBackFrameInfo::fromBytes(block.data() + 60 + size_t(frame) * SPlayBackFrameInfo::SIZE);
+    };
+
+    TempDir other;
+    const std::string copy = other.file("old.vlm");
+    writeFile(copy, readFile(vlm));
+    FakeServices in;
+    ImportResult r = OutputFileImporter(copy, {s.width, s.height, s.depth, s.bpp}, other.path(),
+                                        other.file("Sound.dat"), in)
+                         .run();
+    ASSERT_EQ(r.code, 0) << r.error;
+    for (uint32_t frame : {3u, 6u}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        SPlayBackFrameInfo expected = recordIn(additional, frame);
+        ASSERT_EQ(expected.audioSize, 49152u) << "the file's record says sound";
+        expected.audioSize = 0;
+        expected.hasSound = 0;
+        expected.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
+        EXPECT_EQ(r.project.m_vPlayBackFrameInfo[frame], expected) << "only its sound is cleared";
+        EXPECT_EQ(r.project.m_vEditInfo[frame].audioFlag, 0);
+        EXPECT_EQ(
+            std::count(r.project.m_vUserActionFrames.begin(), r.project.m_vUserActionFrames.end(), frame), 0);
+    }
+    EXPECT_EQ(r.project.m_vEditInfo[2].audioFlag, c.otherSound ? 1 : 0);
+    if (c.otherSound) {
+        EXPECT_TRUE(importedSound(r, other.file("Sound.dat"), 2) == p.sound);
+    }
+
+    // Made again: the records say no sound, and the file holds none there.
+    Project q = p;
+    q.datPath = r.workingPath;
+    q.soundPath = other.file("Sound.dat");
+    q.tables = r.project;
+    const std::string vlm2 = other.file("again.vlm");
+    ASSERT_EQ(OutputFileMaker(inputFor(q, vlm2), in).make(), OutputFileMaker::MAKE_OK);
+    VlmFile b;
+    ASSERT_EQ(b.openToRead(vlm2), 0);
+    EXPECT_EQ(bool(b.header().flags & vlm::HF_AUDIO), c.otherSound);
+    std::vector<uint8_t> again(b.getAdditionalDataSize());
+    uint32_t got = 0;
+    ASSERT_EQ(b.vlmAdditionalDataRead(again.data(), again.size(), &got), 0);
+    for (uint32_t frame : {3u, 6u}) {
+        const SPlayBackFrameInfo made = recordIn(again, frame);
+        EXPECT_EQ(made.audioSize, 0u) << "frame " << frame;
+        EXPECT_EQ(made.hasSound, 0u) << "frame " << frame;
+        EXPECT_EQ(made.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED), 0) << "frame " << frame;
+        EXPECT_EQ(b.index()[frame].audioLength, 0u) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ClaimedSound,
+                         ::testing::Values(ClaimedSoundCase{"NoSoundInTheFile", false},
+                                           ClaimedSoundCase{"SoundOnARecordedFrame", true}),
+                         [](const ::testing::TestParamInfo<ClaimedSoundCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+// A sound working file that ends inside a frame's clip ends the make, for a
+// blank frame as for a recorded one.
+struct CutSoundCase {
+    const char* name;
+    uint32_t frame;
+};
+
+void PrintTo(const CutSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CutSound : public ::testing::TestWithParam<CutSoundCase> {};
+
+TEST_P(CutSound, EndsTheMake) {
+    const CutSoundCase& c = GetParam();
+    TempDir dir;
+    Project p = makeProject(dir, Screen{64, 40, 24, 4});
+    if (c.frame != p.soundFrame) {
+        ASSERT_NO_FATAL_FAILURE(addClip(p, c.frame, clipBytes(100000, 3)));
+    }
+    // The file ends 1000 bytes into the frame's clip.
+    ASSERT_EQ(truncate(p.soundPath.c_str(), p.tables.m_vEditInfo[c.frame].audioHeaderOffset + 28 + 1000), 0);
+    const std::string vlm = dir.file("show.vlm");
+    FakeServices svc;
+    OutputFileMaker maker(inputFor(p, vlm), svc);
+    EXPECT_EQ(maker.make(), OutputFileMaker::MAKE_WRITE_FAILED);
+    EXPECT_EQ(maker.error(), "the sound working file " + p.soundPath + " cannot be read");
+    EXPECT_FALSE(fileExists(vlm));
+    EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, CutSound,
+                         ::testing::Values(CutSoundCase{"Recorded", 2}, CutSoundCase{"Appended", 3},
+                                           CutSoundCase{"Inserted", 6}),
+                         [](const ::testing::TestParamInfo<CutSoundCase>& i) {
+                             return std::string(i.param.name);
                          });
 
 // A key frame narrower than the screen: its rows are shorter than the bands'

@@ -2,8 +2,8 @@
 // Sound Clip" window, plays it, makes the output file, opens it again and
 // deletes the sound: driven through the keyboard and mouse on a private X
 // server, with the program's sound going to a private PulseAudio server.
+#include "MadeClips.h"
 #include "SoundSteps.h"
-#include "media/G723Codec.h"
 #include "store/RecordIO.h"
 #include "store/VlmFile.h"
 
@@ -26,49 +26,6 @@ std::vector<int16_t> samples16(const std::string& bytes) {
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = int16_t(uint16_t(uint8_t(bytes[2 * i])) | uint16_t(uint8_t(bytes[2 * i + 1])) << 8);
     return out;
-}
-
-// The frame's audio chunk decoded, piece by piece.
-std::optional<std::vector<int16_t>> decodedAudio(const std::string& vlm, uint32_t frame) {
-    VlmFile file;
-    if (file.openToRead(vlm) != 0)
-        return std::nullopt;
-    std::vector<uint8_t> chunk;
-    const int got = file.vlmGetFormat(chunk, frame, 1);
-    file.vlmFileClose();
-    if (got != 0 || chunk.empty())
-        return std::nullopt;
-    std::vector<int16_t> out;
-    size_t at = 0;
-    while (at + 8 <= chunk.size()) {
-        const uint32_t raw = rec::readLe32(chunk.data() + at);
-        const uint32_t packed = rec::readLe32(chunk.data() + at + 4);
-        if (packed > chunk.size() - at - 8)
-            return std::nullopt;
-        std::vector<short> piece(G723DecodedLength(packed) / 2 + 1);
-        int bytes = 0;
-        if (G723DeCompress(chunk.data() + at + 8, int(packed), piece.data(), &bytes) != 0)
-            return std::nullopt;
-        piece.resize(std::min<size_t>(size_t(bytes), raw) / 2);
-        out.insert(out.end(), piece.begin(), piece.end());
-        at += 8 + packed;
-    }
-    return out;
-}
-
-// The tone's frequency by its zero crossings, after `skip` samples.
-double frequencyOf(const std::vector<int16_t>& x, int rate, size_t skip) {
-    size_t crossings = 0, first = 0, last = 0;
-    for (size_t n = skip + 1; n < x.size(); ++n)
-        if ((x[n - 1] < 0) != (x[n] < 0)) {
-            if (!crossings)
-                first = n;
-            last = n;
-            ++crossings;
-        }
-    if (crossings < 3)
-        return 0;
-    return double(crossings - 1) / 2 / (double(last - first) / rate);
 }
 
 int peakOf(const std::vector<int16_t>& x) {
@@ -178,11 +135,11 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     keys("key ctrl+m");
     const std::string vlm = data("Untitled.vlm");
     ASSERT_TRUE(waitUntil([&] { return fileExists(vlm); }, 15000)) << p.err();
-    const auto decoded = decodedAudio(vlm, frame);
+    const auto decoded = madeClip(vlm, frame);
     ASSERT_TRUE(decoded.has_value()) << "frame " << frame << " has audio";
-    EXPECT_EQ(decoded->size() * 2, length);
-    EXPECT_NEAR(frequencyOf(*decoded, 8000, 400), 440, 10);
-    EXPECT_GT(peakOf(*decoded), 2000);
+    EXPECT_EQ(decoded->samples.size() * 2, length);
+    EXPECT_NEAR(frequencyOf(decoded->samples, 8000, 400), 440, 10);
+    EXPECT_GT(peakOf(decoded->samples), 2000);
     quit(p);
 
     // Opened again: the clip is back, and plays.
@@ -239,7 +196,7 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     keys("key ctrl+m");
     ASSERT_TRUE(waitUntil([&] { return readFile(copy) != before; }, 15000))
         << again.err() << runCommand("ls -l " + root.path() + " " + home() + "/zedaro");
-    EXPECT_FALSE(decodedAudio(copy, 0).has_value()) << "the sound was deleted";
+    EXPECT_FALSE(madeClip(copy, 0).has_value()) << "the sound was deleted";
     quit(again);
 }
 
