@@ -411,8 +411,12 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // Holds a new project's working frame file before it is written; tells
     // the author and returns true when it may not be started afresh: it is
     // there but is no regular file (a FIFO would block the program), another
-    // running copy holds it, or it cannot be held.
-    bool refuseNewWorkingFile();
+    // running copy holds it, or it cannot be held. `made`, when given, says
+    // whether the file was not there before the hold (the hold makes it).
+    bool refuseNewWorkingFile(bool* made = nullptr);
+    // A new project's start that failed after the hold: the hold ends, and
+    // the file goes when this start `made` it.
+    void letGoOfNewWorkingFile(bool made);
     // Shows `text` in a box once the command under way has ended, not inside
     // it; a box already due stands for the failures asked for meanwhile.
     void boxAfterThisCommand(const QString& text);

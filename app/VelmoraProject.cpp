@@ -295,8 +295,12 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
         boxAfterThisCommand(QString::fromStdString(m_frameLoader->lastError()));
 }
 
-bool Velmora::refuseNewWorkingFile() {
+bool Velmora::refuseNewWorkingFile(bool* made) {
     const std::string path = datfile::untitledPath(m_homeDir);
+    if (made) {
+        struct stat st {};
+        *made = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+    }
     QString why;
     if (regularfile::existsButNotRegular(path)) {
         why = "The working frame file is not a regular file:\n" + QString::fromLocal8Bit(path.c_str());
@@ -319,6 +323,12 @@ bool Velmora::refuseNewWorkingFile() {
     VL_ErrMessage(why);
     showReady();
     return true;
+}
+
+void Velmora::letGoOfNewWorkingFile(bool made) {
+    if (made && !m_files.removeMade())
+        diag::print("cannot remove %s: %s\n", m_files.workingPath().c_str(), std::strerror(errno));
+    m_files.reset(false);
 }
 
 int Velmora::initEditingFrames() {
@@ -389,15 +399,16 @@ void Velmora::createRecordBar() {
 void Velmora::slotRecordStartRecord() {
     if (m_bRecording || m_longWork.locked())
         return;
-    if (refuseNewWorkingFile())
-        return;
+    // Looked at before the working file is made: a refused start leaves none.
     const int64_t free = m_pMachineProfile->getFreeDiskSpace(m_homeDir.c_str());
     if (free <= 24) {
-        m_files.reset(false);
         VL_ErrMessage(
             "Not enough free space to start Recording\nPlease make sure you have minimum 25 MB free");
         return;
     }
+    bool made = false;
+    if (refuseNewWorkingFile(&made))
+        return;
     diag::print("------------%ld\n", long(free));
     showProgress("Starts Recording  a live session of computer desktop activity...");
     m_bNoRecordExtension = !ActionRecorder::extensionPresent();
@@ -420,6 +431,7 @@ void Velmora::slotRecordStartRecord() {
     m_recording->state().m_bActionCaptureSuspended = m_bActionCaptureSuspended;
     const auto started = m_recording->start(m_files.workingPath(), !m_bNoRecordExtension);
     if (started != RecordingSession::START_OK) {
+        letGoOfNewWorkingFile(made);
         if (started == RecordingSession::START_NO_MEMORY) {
             diag::print("exiting...\n");
             exit(1);
@@ -427,7 +439,6 @@ void Velmora::slotRecordStartRecord() {
         delete m_pRecordBar;
         m_pRecordBar = nullptr;
         show();
-        m_files.reset(false);
         const std::string cause = m_recording->writerError();
         VL_ErrMessage(started == RecordingSession::START_FILE_FAILED
                           ? withCause("The working frame file cannot be created:",
@@ -537,13 +548,14 @@ bool Velmora::initializeForFrameAddition() {
         m_screenRowBytes = m_screenBytesPerPixel * m_screenWidth;
     }
     NV_CleanUpCapture();
-    if (refuseNewWorkingFile())
+    bool made = false;
+    if (refuseNewWorkingFile(&made))
         return false;
     setBuilderCaption();
     // A writer that does not start fails the append that follows, which says so.
     if (m_pBufferManager->startBufferManager(m_files.workingPath().c_str(), DAT_FILE_SIZE_LIMIT,
                                              SRect{0, 0, m_screenWidth, m_screenHeight}) != 0) {
-        m_files.reset(false);
+        letGoOfNewWorkingFile(made);
         return true;
     }
     m_files.startedNew();

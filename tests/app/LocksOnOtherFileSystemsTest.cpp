@@ -57,12 +57,7 @@ TEST_F(LocksOnOtherFileSystems, WhereALockNeedsWritingASecondCopyIsStillRefused)
     ASSERT_TRUE(startCopy(a, "a", "nfs"));
     const std::string windowA = opened(a);
     ASSERT_FALSE(windowA.empty()) << "A's open does not end\n" << a.err();
-    for (int attempt = 0; attempt < 3 && framesOnDisk(dat).count < 5; ++attempt) {
-        focus(windowA);
-        runCommand("xdotool key F5");
-        framesWritten(dat, 5, 0, 5000);
-    }
-    ASSERT_EQ(framesOnDisk(dat).count, 5) << "A appended a frame\n" << a.err();
+    ASSERT_TRUE(appendAFifthFrame(windowA)) << "A appended a frame\n" << a.err();
     const ino_t held = inodeOf(dat);
     const std::string bytes = readFile(dat);
 

@@ -72,12 +72,7 @@ TEST_F(OneCopyPerProject, ASecondCopyOpeningTheSameFileTakesNothingOver) {
     Process a;
     std::string windowA;
     ASSERT_TRUE(startA(a, windowA)) << a.err();
-    for (int attempt = 0; attempt < 3 && framesOnDisk(dat).count < 5; ++attempt) {
-        focus(windowA);
-        runCommand("xdotool key F5");
-        framesWritten(dat, 5, 0, 5000);
-    }
-    ASSERT_EQ(framesOnDisk(dat).count, 5) << "A appended a frame";
+    ASSERT_TRUE(appendAFifthFrame(windowA)) << "A appended a frame";
     const ino_t held = inodeOf(dat);
     const std::string bytes = readFile(dat);
 

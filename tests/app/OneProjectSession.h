@@ -33,6 +33,19 @@ class OneProjectSession : public AuthorSession {
             std::fill(screen.begin(), screen.end(), uint8_t(n * 40));
         }));
     }
+
+    // F5 in the copy's main window until the working file holds a fifth
+    // frame, then waits until the append has written all it writes: the
+    // main header, written last, counts the five. False when it does not.
+    bool appendAFifthFrame(const std::string& window) {
+        for (int attempt = 0; attempt < 3 && framesOnDisk(dat).count < 5; ++attempt) {
+            focus(window);
+            runCommand("xdotool key F5");
+            framesWritten(dat, 5, 0, 5000);
+        }
+        return waitUntil([&] { return framesOnDisk(dat).count == 5 && framesInWorkingFileHeader(dat) == 5; },
+                         10000);
+    }
 };
 
 } // namespace testsupport

@@ -8,7 +8,7 @@
 //   room for the toolkit's threads and fewer paint threads than its pool:
 //   its main window shows and answers Ctrl+Q;
 //   the same with its data folder held by another copy: its box answers.
-// It never hangs.
+// It never hangs. Where user namespaces cannot be made, the test is skipped.
 #include "SpareUser.h"
 #include "WindowsOfProcess.h"
 #include "app/DataFolderLock.h"
@@ -103,7 +103,17 @@ class StartWithoutThreads : public XvfbTest {
             m_gid = gid_t(*id);
             m_asUser = asUserId(m_id);
         }
+        const std::string asUser = commandLine(m_asUser);
         m_asUser.insert(m_asUser.end(), {"/usr/bin/unshare", "--user", "--map-current-user"});
+        // Where a kernel or security setting keeps the user from making a
+        // user namespace, the task limit cannot be given to the program alone.
+        int ran = -1;
+        const std::string refused = trim(runCommand(commandLine(m_asUser) + " true 2>&1", &ran));
+        if (ran != 0) {
+            runCommand(asUser + " true", &ran);
+            ASSERT_EQ(ran, 0) << "the user id " << m_id << " cannot run a program";
+            GTEST_SKIP() << "user namespaces cannot be made here (unshare --user: " << refused << ")";
+        }
         chmod(m_root.path().c_str(), 0755);
         m_bin = m_root.file("bin");
         ASSERT_EQ(mkdir(m_bin.c_str(), 0755), 0);
