@@ -414,7 +414,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // running copy holds it, or it cannot be held.
     bool refuseNewWorkingFile();
     // Shows `text` in a box once the command under way has ended, not inside
-    // it; a box already due stands for the failures asked for meanwhile.
+    // it; a box of the same text already due stands for the failures asked
+    // for meanwhile, a different text gets a box of its own after it.
     void boxAfterThisCommand(const QString& text);
     // The steps of an open: a path that cannot be opened (told when it is no
     // regular file) ends it; the import; its failure lets the project's files go.
@@ -496,7 +497,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // opened from (a make replaces it without asking, any other file only
     // when the author agrees) and the file Exit removes.
     ProjectFiles m_files;
-    bool m_boxDue = false; // a box of boxAfterThisCommand is queued
+    QStringList m_boxesDue; // the texts of boxAfterThisCommand queued, in order
     QString m_caption;
     QStringList m_recentFiles;
 
