@@ -418,7 +418,8 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // the file goes when this start `made` it.
     void letGoOfNewWorkingFile(bool made);
     // Shows `text` in a box once the command under way has ended, not inside
-    // it; a box already due stands for the failures asked for meanwhile.
+    // it; a box of the same text already due stands for the failures asked
+    // for meanwhile, a different text gets a box of its own after it.
     void boxAfterThisCommand(const QString& text);
     // Once a project, after another program replaced or removed the working
     // frame file: a box says that the frames are kept in the file held. Asked
@@ -510,7 +511,7 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // opened from (a make replaces it without asking, any other file only
     // when the author agrees) and the file Exit removes.
     ProjectFiles m_files;
-    bool m_boxDue = false; // a box of boxAfterThisCommand is queued
+    QStringList m_boxesDue; // the texts of boxAfterThisCommand queued, in order
     QString m_caption;
     QStringList m_recentFiles;
 

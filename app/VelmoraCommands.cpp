@@ -27,6 +27,7 @@
 
 #include <QLoggingCategory>
 #include <cstdio>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcCommands, "velmora.app.commands", QtWarningMsg)
 
@@ -80,14 +81,18 @@ void Velmora::statusCallback(int id) {
 }
 
 void Velmora::boxAfterThisCommand(const QString& text) {
-    if (m_boxDue)
+    if (m_boxesDue.contains(text))
         return;
-    m_boxDue = true;
+    m_boxesDue.append(text);
+    if (m_boxesDue.size() > 1)
+        return;
     QMetaObject::invokeMethod(
         this,
-        [this, text] {
-            m_boxDue = false;
-            VL_ErrMessage(text);
+        [this] {
+            // A failure while a box is up asks for a box of its own.
+            const QStringList texts = std::exchange(m_boxesDue, {});
+            for (const QString& due : texts)
+                VL_ErrMessage(due);
         },
         Qt::QueuedConnection);
 }

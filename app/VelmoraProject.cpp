@@ -205,6 +205,11 @@ void Velmora::initProject() {
     // The holder hands the author back the selection tool.
     connect(holder, &VLImageHolder::signal_select_region, this, &Velmora::slotDrawToolsSelect);
     connect(holder, &VLImageHolder::signalDisableUndo, this, &Velmora::slotDisableUndo);
+    // The canvas's own X connection is gone: told once, after the command under way.
+    connect(holder, &VLImageHolder::signalFrameViewLost, this, [this] {
+        boxAfterThisCommand("The frame view lost its connection to the X server: frames can no longer be "
+                            "shown.\nMake and Exit still work: make the output file to keep your work.");
+    });
     if (m_pColorBar) {
         connect(m_pColorBar, &CColorBar::foreColorChanged, holder, [holder](const QColor& c) {
             QColor color = c;

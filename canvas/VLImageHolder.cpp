@@ -88,15 +88,21 @@ VLImageHolder::VLImageHolder(VelmoraView* v, QWidget* parent) : QFrame(parent), 
     XFillRectangle(holderDisplay, offscreenPixmap, pixmapGC, 0, 0, unsigned(m_screenWidth),
                    unsigned(m_screenHeight));
     XFlush(holderDisplay);
+    qCDebug(lcHolder, "holder connection: pixmap 0x%lx", offscreenPixmap);
 
     m_notifier = new QSocketNotifier(ConnectionNumber(holderDisplay), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] { processHolderEvents(); });
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        qCDebug(lcHolder, "holder connection readable");
+        processHolderEvents();
+    });
 }
 
 VLImageHolder::~VLImageHolder() {
     delete m_notifier;
     m_notifier = nullptr;
-    if (holderDisplay && offscreenPixmap)
+    // A lost connection takes no more requests; closing it frees what Xlib keeps.
+    const bool connected = holderDisplay && !frameViewLost();
+    if (connected && offscreenPixmap)
         XFreePixmap(holderDisplay, offscreenPixmap);
     offscreenPixmap = 0;
     // Objects parked for undo are out of every list; nothing else frees them now.
@@ -124,11 +130,13 @@ VLImageHolder::~VLImageHolder() {
     delete validationData;
     validationData = nullptr;
     if (holderDisplay) {
-        if (gcCreated && xorGC)
-            XFreeGC(holderDisplay, xorGC);
-        if (pixmapGC)
-            XFreeGC(holderDisplay, pixmapGC);
-        XSync(holderDisplay, False);
+        if (connected) {
+            if (gcCreated && xorGC)
+                XFreeGC(holderDisplay, xorGC);
+            if (pixmapGC)
+                XFreeGC(holderDisplay, pixmapGC);
+            XSync(holderDisplay, False);
+        }
         if (xerrors::handlersInstalled())
             xerrors::forgetConnection(holderDisplay);
         XCloseDisplay(holderDisplay);
@@ -139,7 +147,7 @@ VLImageHolder::~VLImageHolder() {
 }
 
 VLImageHolder::XDrawable VLImageHolder::ensureHolderWindow() {
-    if (!holderDisplay)
+    if (!holderConnected())
         return 0;
     const XDrawable id = XDrawable(winId());
     if (id == holderWindow)
@@ -163,7 +171,7 @@ VLImageHolder::XDrawable VLImageHolder::ensureHolderWindow() {
 }
 
 void VLImageHolder::initGC() {
-    if (gcCreated || !holderDisplay)
+    if (gcCreated || !holderConnected())
         return;
     xorColor = QColor(199, 201, 214);
     const XDrawable window = ensureHolderWindow();
@@ -183,11 +191,38 @@ void VLImageHolder::initGC() {
 }
 
 VLImageHolder::DrawTarget VLImageHolder::drawTarget() const {
+    if (frameViewLost())
+        return DrawTarget{};
     return DrawTarget{holderDisplay, holderWindow, offscreenPixmap, xorGC, pixmapGC};
 }
 
+bool VLImageHolder::frameViewLost() const {
+    return m_connectionLost || (holderDisplay && xerrors::connectionLost(holderDisplay));
+}
+
+bool VLImageHolder::holderConnected() {
+    if (!holderDisplay || m_connectionLost)
+        return false;
+    if (!xerrors::connectionLost(holderDisplay))
+        return true;
+    leaveLostConnection();
+    return false;
+}
+
+void VLImageHolder::leaveLostConnection() {
+    m_connectionLost = true;
+    // Its socket stays readable for ever; nothing can be read from it.
+    if (m_notifier) {
+        m_notifier->setEnabled(false);
+        m_notifier->deleteLater();
+        m_notifier = nullptr;
+    }
+    diag::print("VLImageHolder: the connection to the X server is lost; frames are no longer shown\n");
+    emit signalFrameViewLost();
+}
+
 void VLImageHolder::putFrameImage(const QRect* painted) {
-    if (!frameImage || !holderDisplay || !offscreenPixmap)
+    if (!frameImage || !holderConnected() || !offscreenPixmap)
         return;
     if (frameImage->depth != m_pixmapDepth) {
         diag::print("VLImageHolder: frame image depth %d does not match the screen depth %d\n",
@@ -232,7 +267,7 @@ void VLImageHolder::showImage(_XImage* image, short mode, const QRect* painted) 
     if (mode != 0) {
         putFrameImage(painted);
         if (mode == 1) {
-            if (holderDisplay)
+            if (holderConnected())
                 XFlush(holderDisplay);
             update();
         } else {
@@ -253,7 +288,7 @@ void VLImageHolder::set_image_pixmap(const QPixmap&) {
 
 void VLImageHolder::drawContents() {
     putFrameImage();
-    if (holderDisplay) {
+    if (holderConnected()) {
         for (size_t i = 1; i < vObjectList.size(); ++i) {
             DrawTools* object = vObjectList[i];
             if (!object)
@@ -291,19 +326,19 @@ void VLImageHolder::drawContents() {
             qCDebug(lcHolder, "   vSelectedObjectIndex[i] %d", index);
             if (index < 0 || size_t(index) >= vObjectList.size() || !vObjectList[size_t(index)])
                 continue;
-            if (holderDisplay)
+            if (holderConnected())
                 vObjectList[size_t(index)]->select(holderDisplay, pixmapGC, offscreenPixmap);
         }
         emit signalEnableCutCopy();
     }
     if (isVisible())
         repaint();
-    else if (holderDisplay)
+    else if (holderConnected())
         XFlush(holderDisplay);
 }
 
 void VLImageHolder::copyToWindow(const QRect& r) {
-    if (!holderDisplay || !offscreenPixmap)
+    if (!holderConnected() || !offscreenPixmap)
         return;
     const XDrawable window = ensureHolderWindow();
     if (!window)
@@ -319,7 +354,7 @@ void VLImageHolder::copyToWindow(const QRect& r) {
 }
 
 void VLImageHolder::processHolderEvents() {
-    if (!holderDisplay)
+    if (!holderConnected())
         return;
     bool copied = false;
     while (XPending(holderDisplay) > 0) {
@@ -334,11 +369,13 @@ void VLImageHolder::processHolderEvents() {
     }
     if (copied)
         XFlush(holderDisplay);
+    // A read that found the server gone.
+    holderConnected();
 }
 
 void VLImageHolder::drawXorBand(const QRect& band) {
     initGC();
-    if (!holderDisplay || !xorGC || !holderWindow)
+    if (!holderConnected() || !xorGC || !holderWindow)
         return;
     XDrawRectangle(holderDisplay, holderWindow, xorGC, band.x(), band.y(),
                    unsigned(std::max(0, band.width())), unsigned(std::max(0, band.height())));

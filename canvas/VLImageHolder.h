@@ -99,6 +99,8 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     // Makes the XOR graphics context on the holder's window once; objects
     // call it before they take the draw target.
     void initGC();
+    // Empty (no display) once the holder's connection is lost: objects then
+    // draw nothing.
     DrawTarget drawTarget() const;
 
     // Takes the frame image (not owned: its owner keeps it alive while it is
@@ -129,6 +131,12 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void copyToWindow(const QRect& r);
     // Handles the events queued on the holder's connection (Expose).
     void processHolderEvents();
+    // False once the holder's connection is lost (or was never opened):
+    // nothing is drawn then. The first call that finds it lost stops
+    // watching its socket and emits signalFrameViewLost.
+    bool holderConnected();
+    // True once the holder's connection to the X server is lost.
+    bool frameViewLost() const;
 
     int getCurrentFrame() const { return current_frame; }
     int getTotalFrames() const { return total_frames; }
@@ -285,6 +293,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     void signalAddIDOnCopy(unsigned long);
     void GetFileNameSignal(unsigned long, char*&);
     void signalGetValidationImageId();
+    // The holder's X connection is lost: frames can no longer be shown.
+    // Emitted once.
+    void signalFrameViewLost();
 
   public:
     // The holder's key handling for a key an in-place editor passes on.
@@ -306,6 +317,9 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     // Puts the frame image on the pixmap; with `painted`, an image that is
     // pixel 0 outside it: the pixmap is filled and only that part is put.
     void putFrameImage(const QRect* painted = nullptr);
+    // The connection is gone: its socket is no longer watched, nothing is
+    // sent on it again and the main window is told.
+    void leaveLostConnection();
     void showImage(_XImage* image, short mode, const QRect* painted);
     // Writes every live object back into the current frame's records,
     // destroys it and drops the frame's click-target record.
@@ -471,4 +485,5 @@ class VLImageHolder : public QFrame, public FrameTableListener {
     int m_screenHeight = 0;
     int m_pixmapDepth = 0;
     bool m_windowDepthChecked = false;
+    bool m_connectionLost = false;
 };

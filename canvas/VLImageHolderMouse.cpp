@@ -421,7 +421,7 @@ void VLImageHolder::moveSelectedBy(int dx, int dy) {
             continue;
         draw_tool = vObjectList[size_t(index)];
         draw_tool->updatePosition(dx, dy);
-        if (holderDisplay)
+        if (holderConnected())
             XFlush(holderDisplay);
     }
 }
@@ -506,7 +506,7 @@ void VLImageHolder::releaseRightClick(QPoint pos) {
     if (hit < 0)
         return;
     draw_tool = vObjectList[size_t(hit)];
-    if (holderDisplay)
+    if (holderConnected())
         draw_tool->select(holderDisplay, pixmapGC, offscreenPixmap);
     vSelectedObjectIndex.push_back(hit);
     objectSelection = true;
@@ -674,7 +674,7 @@ void VLImageHolder::mouseDoubleClickEvent(QMouseEvent* e) {
     }
     const int lastIndex = int(vObjectList.size()) - 1;
     vSelectedObjectIndex.assign(1, lastIndex);
-    if (holderDisplay)
+    if (holderConnected())
         draw_tool->select(holderDisplay, pixmapGC, offscreenPixmap);
     // An unacceptable polyline goes at once, whatever lies on the undo stack.
     if (draw_tool->isInvalidDoubleClick()) {

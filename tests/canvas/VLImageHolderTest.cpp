@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 
 // Xlib last: it defines names Qt headers use.
 #include "HolderFixture.h"
@@ -196,6 +197,59 @@ TEST_F(HolderTest, CanvasFollowsTheViewAndScrollsOnlyForALargeHolder) {
     drain();
     until([&] { return windowPatternMismatches() == 0; });
     EXPECT_EQ(0, windowPatternMismatches());
+}
+
+// The server ends the holder's connection alone (the client that made its
+// pixmap): the holder says so once, stops watching the dead socket, which
+// stays readable for ever, and sends nothing on it again.
+TEST_F(HolderTest, ALostConnectionIsToldOnceAndNoLongerWatched) {
+    // As the program's start does once the toolkit has connected: the
+    // toolkit's pair would end the process.
+    xerrors::installHandlers();
+    showPattern(1024, 768);
+    holder->initGC();
+    const QList<QSocketNotifier*> notifiers = holder->findChildren<QSocketNotifier*>();
+    ASSERT_EQ(1, notifiers.size());
+    int wakes = 0;
+    QObject::connect(notifiers.front(), &QSocketNotifier::activated, holder, [&wakes] { ++wakes; });
+    QSignalSpy lost(holder, &VLImageHolder::signalFrameViewLost);
+    // What an object made before the loss keeps.
+    const VLImageHolder::DrawTarget taken = holder->drawTarget();
+    const unsigned long pixmap = taken.pixmap;
+    ASSERT_NE(0ul, pixmap);
+
+    XKillClient(checker, pixmap);
+    XSync(checker, False);
+    ASSERT_TRUE(until([&] { return lost.count() > 0; })) << "the loss was not told";
+    EXPECT_TRUE(holder->frameViewLost());
+    const VLImageHolder::DrawTarget dead = holder->drawTarget();
+    EXPECT_EQ(nullptr, dead.display) << "objects get no display to draw on";
+    EXPECT_EQ(0ul, dead.window);
+    EXPECT_EQ(0ul, dead.pixmap);
+
+    // Every way of drawing is skipped: no crash, no block, no second word.
+    wakes = 0;
+    for (short mode : {0, 1, 2})
+        canvas->setImageClient(QPixmap(), image.get(), mode);
+    holder->setBlankImage(image.get(), QRect(0, 0, 10, 10));
+    holder->drawContents();
+    holder->copyToWindow(QRect(0, 0, 100, 100));
+    holder->drawXorBand(QRect(5, 5, 50, 50));
+    holder->processHolderEvents();
+    EXPECT_EQ(0ul, holder->ensureHolderWindow());
+    holder->repaint();
+    // An object that took the target before the loss draws on the dead
+    // connection, which Xlib fails at once.
+    XDrawRectangle(taken.display, taken.window, taken.xorGC, 1, 1, 20, 20);
+    XSync(taken.display, False);
+    EXPECT_EQ(0, XPending(taken.display));
+    for (int round = 0; round < 20; ++round)
+        drain();
+    EXPECT_EQ(0, wakes) << "the dead connection's socket is still watched";
+    EXPECT_EQ(1, lost.count());
+    for (QSocketNotifier* n : holder->findChildren<QSocketNotifier*>())
+        EXPECT_FALSE(n->isEnabled());
+    view.reset(); // closes the dead connection
 }
 
 TEST_F(HolderTest, DocumentIsNeverModified) {
