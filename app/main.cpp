@@ -118,10 +118,38 @@ class HeldThreads {
     std::vector<std::thread> m_threads;
 };
 
+// Address space held while the threads start, so that their stacks and
+// memory arenas leave room to build the windows: under an address-space
+// limit the toolkit does not survive running out while it builds them.
+class HeldRoom {
+  public:
+    explicit HeldRoom(size_t bytes) : m_bytes(bytes) {
+        m_room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    }
+    ~HeldRoom() {
+        if (m_room != MAP_FAILED)
+            munmap(m_room, m_bytes);
+    }
+    HeldRoom(const HeldRoom&) = delete;
+    HeldRoom& operator=(const HeldRoom&) = delete;
+
+    bool held() const { return m_room != MAP_FAILED; }
+
+  private:
+    size_t m_bytes;
+    void* m_room;
+};
+
+// Room the windows take while they are built, with a margin.
+constexpr size_t kWindowsRoom = size_t(128) << 20;
+
 // Why the threads the program cannot do without cannot run; empty when they
 // can. The paint threads that start are kept, however many of the pool; the
-// toolkit's are held while they start, then ended.
+// toolkit's and the room for the windows are held while they start, then let go.
 std::string threadsMissing() {
+    HeldRoom windows(kWindowsRoom);
+    if (!windows.held())
+        return "not enough memory";
     HeldThreads toolkit(kToolkitThreads);
     if (!toolkit.all())
         return threadCause("for the window system");
