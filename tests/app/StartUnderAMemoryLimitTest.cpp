@@ -23,7 +23,8 @@ TEST_F(StartUnderAMemoryLimit, ShowsItsWindowOrEndsWithItsLine) {
     for (long mb = 260; mb <= 520; mb += 10) {
         SCOPED_TRACE(std::to_string(mb) + " MB");
         Process p;
-        ASSERT_TRUE(p.start("/usr/bin/prlimit", options({"--as=" + std::to_string(mb << 20), velmoraBinary()})));
+        ASSERT_TRUE(
+            p.start("/usr/bin/prlimit", options({"--as=" + std::to_string(mb << 20), velmoraBinary()})));
         std::string main;
         ASSERT_TRUE(waitUntil(
             [&] {
