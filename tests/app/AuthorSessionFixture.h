@@ -411,4 +411,22 @@ class AuthorSession : public XvfbTest {
     }
 };
 
+// A session of one program, `m_p`, which the test's end kills when it still
+// runs (stopped or not).
+class OneProgramSession : public AuthorSession {
+  protected:
+    void TearDown() override {
+        endProgram();
+        AuthorSession::TearDown();
+    }
+    void endProgram() {
+        if (m_p.running()) {
+            m_p.signal(SIGCONT);
+            m_p.signal(SIGKILL);
+            m_p.wait(5000);
+        }
+    }
+    Process m_p;
+};
+
 } // namespace testsupport

@@ -27,16 +27,11 @@ using namespace testsupport;
 
 namespace {
 
-class CloseAndLongWork : public AuthorSession {
+class CloseAndLongWork : public OneProgramSession {
   protected:
     void TearDown() override {
-        if (m_p.running()) {
-            m_p.signal(SIGCONT);
-            m_p.signal(SIGKILL);
-            m_p.wait(5000);
-        }
         EXPECT_EQ(m_p.err().find("ERROR: AddressSanitizer"), std::string::npos) << m_p.err();
-        AuthorSession::TearDown();
+        OneProgramSession::TearDown();
     }
     void keys(const std::string& line) { runCommand("xdotool " + line); }
     std::string vlm() const { return root.file("large.vlm"); }
@@ -92,7 +87,6 @@ class CloseAndLongWork : public AuthorSession {
         EXPECT_EQ(p.err().find("terminate called"), std::string::npos) << p.err();
     }
 
-    Process m_p;
     std::string m_main;
 };
 

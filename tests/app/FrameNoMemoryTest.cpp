@@ -19,15 +19,8 @@ namespace {
 const char* const NO_MEMORY = "The frame cannot be shown: not enough memory.\n";
 const char* const APPEND_BEGUN = "initialized for Frame Addition";
 
-class FrameNoMemory : public AuthorSession {
+class FrameNoMemory : public OneProgramSession {
   protected:
-    void TearDown() override {
-        if (m_p.running()) {
-            m_p.signal(SIGKILL);
-            m_p.wait(5000);
-        }
-        AuthorSession::TearDown();
-    }
     ProcessOptions limitedOptions() const {
         ProcessOptions o = options();
         // One malloc arena: a thread's arena holds tens of megabytes of
@@ -55,8 +48,6 @@ class FrameNoMemory : public AuthorSession {
     bool appendFirstFrame(const std::string& main) {
         return pressUntilTraced(m_p, main, "key F5", APPEND_BEGUN, 8000);
     }
-
-    Process m_p;
 };
 
 TEST_F(FrameNoMemory, AppendingEndsInABoxAndTheProgramGoesOn) {

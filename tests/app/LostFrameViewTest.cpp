@@ -21,15 +21,8 @@ const char* const LOST =
     "VLImageHolder: the connection to the X server is lost; frames are no longer shown\n";
 const char* const APPEND_BEGUN = "initialized for Frame Addition";
 
-class LostFrameView : public AuthorSession {
+class LostFrameView : public OneProgramSession {
   protected:
-    void TearDown() override {
-        if (m_p.running()) {
-            m_p.signal(SIGKILL);
-            m_p.wait(5000);
-        }
-        AuthorSession::TearDown();
-    }
     ProcessOptions tracedOptions() const {
         ProcessOptions o = options();
         o.env["QT_LOGGING_RULES"] = "velmora.canvas.holder.debug=true;velmora.app.project.debug=true";
@@ -62,8 +55,6 @@ class LostFrameView : public AuthorSession {
         std::snprintf(text, sizeof text, "0x%lx", id);
         return text;
     }
-
-    Process m_p;
 };
 
 TEST_F(LostFrameView, ABoxOnceNoSpinAndMakeAndExitStillWork) {

@@ -41,7 +41,7 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenHoldsTheWindow : public AuthorSession, public ::testing::WithParamInterface<Case> {
+class OpenHoldsTheWindow : public OneProgramSession, public ::testing::WithParamInterface<Case> {
   protected:
     void SetUp() override {
         AuthorSession::SetUp();
@@ -51,13 +51,9 @@ class OpenHoldsTheWindow : public AuthorSession, public ::testing::WithParamInte
         }
     }
     void TearDown() override {
-        if (m_p.running()) {
-            m_p.signal(SIGCONT);
-            m_p.signal(SIGKILL);
-            m_p.wait(5000);
-        }
+        endProgram();
         m_wm.reset();
-        AuthorSession::TearDown();
+        OneProgramSession::TearDown();
     }
     void keys(const std::string& line) { runCommand("xdotool " + line); }
     std::string visibleWindow(const std::string& pattern) {
@@ -73,7 +69,6 @@ class OpenHoldsTheWindow : public AuthorSession, public ::testing::WithParamInte
     }
 
     std::unique_ptr<TestWindowManager> m_wm;
-    Process m_p;
 };
 
 TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {

@@ -78,21 +78,9 @@ void addClip(Project& p, uint32_t frame, const std::vector<uint8_t>& pcm) {
         rec::writeLe32(head, 48);
         put(snd, head, sizeof head);
     }
-    const long at = std::ftell(snd);
-    uint8_t fh[28] = {};
-    rec::writeLe32(fh, 28);
-    rec::writeLe32(fh + 4, uint32_t(pcm.size()));
-    rec::writeLe32(fh + 20, 1);
-    put(snd, fh, sizeof fh);
-    put(snd, pcm.data(), pcm.size());
+    EXPECT_TRUE(
+        testsupport::appendClip(snd, pcm, p.tables.m_vEditInfo[frame], p.tables.m_vPlayBackFrameInfo[frame]));
     ASSERT_EQ(std::fclose(snd), 0);
-    auto& e = p.tables.m_vEditInfo[frame];
-    e.audioFlag = 1;
-    e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(at);
-    auto& pb = p.tables.m_vPlayBackFrameInfo[frame];
-    pb.audioSize = uint32_t(pcm.size());
-    pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
-    pb.hasSound = 1;
 }
 
 // Frames: 0 key, 1 band, 2 unchanged (one-row band, the same rows), 3 appended

@@ -68,7 +68,6 @@ Project makeProject(const TempDir& dir, Screen s, uint32_t frames) {
     uint8_t head[48] = {};
     rec::writeLe32(head, 48);
     put(snd, head, sizeof head);
-    uint32_t soundOffset = 48;
     for (uint32_t n = 0; n < frames; ++n) {
         const bool key = n % 7 == 0;
         const bool blank = n % 11 == 5;
@@ -100,18 +99,7 @@ Project makeProject(const TempDir& dir, Screen s, uint32_t frames) {
             std::vector<uint8_t> pcm(n % 12 == 2 ? 100000 : 3000);
             for (size_t i = 0; i < pcm.size(); ++i)
                 pcm[i] = uint8_t(i * n);
-            uint8_t fh[28] = {};
-            rec::writeLe32(fh, 28);
-            rec::writeLe32(fh + 4, uint32_t(pcm.size()));
-            rec::writeLe32(fh + 20, 1);
-            put(snd, fh, sizeof fh);
-            put(snd, pcm.data(), pcm.size());
-            e.audioFlag = 1;
-            e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(soundOffset);
-            soundOffset += uint32_t(28 + pcm.size());
-            pb.audioSize = uint32_t(pcm.size());
-            pb.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
-            pb.hasSound = 1;
+            EXPECT_TRUE(testsupport::appendClip(snd, pcm, e, pb));
         }
     }
     EXPECT_TRUE(dat.close());

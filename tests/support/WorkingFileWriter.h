@@ -5,10 +5,12 @@
 
 #include "store/DatRecords.h"
 #include "store/ProjectTables.h"
+#include "store/RecordIO.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -87,6 +89,29 @@ inline std::string workingFileOfEqualRecords(uint32_t records, uint32_t recordSi
         std::memcpy(bytes.data() + SDatMainHeader::SIZE + size_t(n) * recordSize, fh.data(), fh.size());
     }
     return bytes;
+}
+
+// Appends a clip to an open sound working file as the sound engine stores
+// one, its 28-byte header and bytes, and notes it in the frame's two records.
+// False when a write falls short.
+inline bool appendClip(std::FILE* sound, const std::vector<uint8_t>& pcm, SEditInfo& edit,
+                       SPlayBackFrameInfo& playBack) {
+    if (std::fseek(sound, 0, SEEK_END) != 0)
+        return false;
+    const long at = std::ftell(sound);
+    uint8_t head[28] = {};
+    rec::writeLe32(head, 28);
+    rec::writeLe32(head + 4, uint32_t(pcm.size()));
+    rec::writeLe32(head + 20, 1);
+    if (at < 0 || std::fwrite(head, 1, sizeof head, sound) != sizeof head ||
+        std::fwrite(pcm.data(), 1, pcm.size(), sound) != pcm.size())
+        return false;
+    edit.audioFlag = 1;
+    edit.audioHeaderOffset = edit.audioHeaderOffsetCopy = int32_t(at);
+    playBack.audioSize = uint32_t(pcm.size());
+    playBack.frameFlags |= PBF_AUDIO | PBF_AUDIO_RECORDED;
+    playBack.hasSound = 1;
+    return true;
 }
 
 } // namespace testsupport
