@@ -92,17 +92,14 @@ TEST_F(AuthorSound, RecordPlayMakeOpenAgainAndDeleteTheSound) {
     PulseServer server(PulseFormat{"s16le", 8000, 1});
     ASSERT_TRUE(server.running());
     Process p;
-    ASSERT_TRUE(p.start(velmoraBinary(), soundOptions(server)));
-    std::string main = startedWindow();
-    ASSERT_FALSE(main.empty()) << p.err();
-    ASSERT_TRUE(startRecording(p)) << p.err();
+    ASSERT_TRUE(startAndRecord(p, server)) << p.err();
     // A few frames: the working frame file holds more than its header.
     EXPECT_TRUE(waitUntil([&] { return sizeOf(data("Untitled.dat")) > 3 * 48; }, 15000));
     keys("keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
 
     // Record, Stop, Play in the window.
-    main = mainWindow();
+    std::string main = mainWindow();
     auto window = showClipWindow(main);
     ASSERT_TRUE(window.has_value()) << p.err();
     EXPECT_EQ(window->w, 160);

@@ -90,14 +90,11 @@ TEST_P(BlankFrameSound, ClipsOnAnInsertedAndAnAppendedFrameAreMadeUnderTheirFram
     PulseServer server(PulseFormat{"s16le", 8000, 1});
     ASSERT_TRUE(server.running());
     Process p;
-    ASSERT_TRUE(p.start(velmoraBinary(), soundOptions(server)));
-    std::string main = startedWindow();
-    ASSERT_FALSE(main.empty()) << p.err();
-    ASSERT_TRUE(startRecording(p)) << p.err();
+    ASSERT_TRUE(startAndRecord(p, server)) << p.err();
     ASSERT_TRUE(framesWritten(workingFile(), 3)) << p.err();
     keys("keydown alt key x keyup alt");
     ASSERT_TRUE(p.waitForErr("m_dwFrameCount == ", 10000)) << p.err();
-    main = mainWindow();
+    std::string main = mainWindow();
 
     // Insert Frame (F6) at the current frame and a clip on the new frame;
     // Append Frame (F5) and a clip on that one: the recording runs until it

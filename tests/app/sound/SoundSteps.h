@@ -93,6 +93,15 @@ class SoundAuthorSession : public AuthorSession {
     }
     // Sends an xdotool line.
     void keys(const std::string& line) { runCommand("xdotool " + line); }
+    // Starts the program on `server` and, once its window shows, a recording;
+    // false, with the step failed, when either does not happen.
+    bool startAndRecord(Process& p, const PulseServer& server) {
+        if (!p.start(velmoraBinary(), soundOptions(server)))
+            return false;
+        if (startedWindow().empty())
+            return false;
+        return startRecording(p);
+    }
 };
 
 } // namespace testsupport
