@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,7 @@ WorkingFileLock::Take ProjectFiles::holdNew() {
     m_toldReplaced = false;
     m_workingPath = path;
     m_opened.reset();
+    m_createdNew = created;
     if (created)
         m_made = created;
     return took;
@@ -73,6 +75,19 @@ WorkingFileLock::Take ProjectFiles::holdNew() {
 
 void ProjectFiles::startedNew() {
     m_made = fileAt(m_workingPath);
+}
+
+bool ProjectFiles::abandonNew() {
+    m_hold.release();
+    const std::optional<Identity> created = std::exchange(m_createdNew, std::nullopt);
+    bool removed = true;
+    if (created && fileAt(m_untitledPath) == created && !lockedByAnother(m_untitledPath)) {
+        removed = ::unlink(m_untitledPath.c_str()) == 0 || errno == ENOENT;
+        if (removed && m_made == created)
+            m_made.reset();
+    }
+    reset(false);
+    return removed;
 }
 
 void ProjectFiles::opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold) {

@@ -35,6 +35,10 @@ class ProjectFiles {
     WorkingFileLock::Take holdNew();
     // The new project's file is written: it is the file Exit removes.
     void startedNew();
+    // A new project's start failed after holdNew: the hold ends, the file
+    // goes when holdNew made it (and it is still that very file), and the
+    // project's files are reset. False when the removal failed.
+    bool abandonNew();
     // The project imported from `output` into the working file at
     // `workingPath`, held by `hold`.
     void opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold);
@@ -73,6 +77,7 @@ class ProjectFiles {
     WorkingFileLock m_hold;
     std::optional<Identity> m_opened;
     std::optional<Identity> m_made;
+    std::optional<Identity> m_createdNew; // the file the last holdNew made
     bool m_toldReplaced = false;
     std::string m_error;
 };

@@ -411,12 +411,11 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // Holds a new project's working frame file before it is written; tells
     // the author and returns true when it may not be started afresh: it is
     // there but is no regular file (a FIFO would block the program), another
-    // running copy holds it, or it cannot be held. `made`, when given, says
-    // whether the file was not there before the hold (the hold makes it).
-    bool refuseNewWorkingFile(bool* made = nullptr);
+    // running copy holds it, or it cannot be held.
+    bool refuseNewWorkingFile();
     // A new project's start that failed after the hold: the hold ends, and
-    // the file goes when this start `made` it.
-    void letGoOfNewWorkingFile(bool made);
+    // the file goes when this start made it.
+    void letGoOfNewWorkingFile();
     // Shows `text` in a box once the command under way has ended, not inside
     // it; a box of the same text already due stands for the failures asked
     // for meanwhile, a different text gets a box of its own after it.

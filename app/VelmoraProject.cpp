@@ -300,12 +300,8 @@ void Velmora::fillFrameColor(unsigned long pixel, QColor from, QColor to, int ty
         boxAfterThisCommand(QString::fromStdString(m_frameLoader->lastError()));
 }
 
-bool Velmora::refuseNewWorkingFile(bool* made) {
+bool Velmora::refuseNewWorkingFile() {
     const std::string path = datfile::untitledPath(m_homeDir);
-    if (made) {
-        struct stat st {};
-        *made = ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-    }
     QString why;
     if (regularfile::existsButNotRegular(path)) {
         why = "The working frame file is not a regular file:\n" + QString::fromLocal8Bit(path.c_str());
@@ -330,10 +326,9 @@ bool Velmora::refuseNewWorkingFile(bool* made) {
     return true;
 }
 
-void Velmora::letGoOfNewWorkingFile(bool made) {
-    if (made && !m_files.removeMade())
+void Velmora::letGoOfNewWorkingFile() {
+    if (!m_files.abandonNew())
         diag::print("cannot remove %s: %s\n", m_files.workingPath().c_str(), std::strerror(errno));
-    m_files.reset(false);
 }
 
 int Velmora::initEditingFrames() {
@@ -411,8 +406,7 @@ void Velmora::slotRecordStartRecord() {
             "Not enough free space to start Recording\nPlease make sure you have minimum 25 MB free");
         return;
     }
-    bool made = false;
-    if (refuseNewWorkingFile(&made))
+    if (refuseNewWorkingFile())
         return;
     diag::print("------------%ld\n", long(free));
     showProgress("Starts Recording  a live session of computer desktop activity...");
@@ -436,7 +430,7 @@ void Velmora::slotRecordStartRecord() {
     m_recording->state().m_bActionCaptureSuspended = m_bActionCaptureSuspended;
     const auto started = m_recording->start(m_files.workingPath(), !m_bNoRecordExtension);
     if (started != RecordingSession::START_OK) {
-        letGoOfNewWorkingFile(made);
+        letGoOfNewWorkingFile();
         if (started == RecordingSession::START_NO_MEMORY) {
             diag::print("exiting...\n");
             exit(1);
@@ -553,14 +547,13 @@ bool Velmora::initializeForFrameAddition() {
         m_screenRowBytes = m_screenBytesPerPixel * m_screenWidth;
     }
     NV_CleanUpCapture();
-    bool made = false;
-    if (refuseNewWorkingFile(&made))
+    if (refuseNewWorkingFile())
         return false;
     setBuilderCaption();
     // A writer that does not start fails the append that follows, which says so.
     if (m_pBufferManager->startBufferManager(m_files.workingPath().c_str(), DAT_FILE_SIZE_LIMIT,
                                              SRect{0, 0, m_screenWidth, m_screenHeight}) != 0) {
-        letGoOfNewWorkingFile(made);
+        letGoOfNewWorkingFile();
         return true;
     }
     m_files.startedNew();

@@ -14,6 +14,8 @@ struct WorkingFileLock::Hold {
     std::string path;
     dev_t device = 0;
     ino_t inode = 0;
+    // Whether `st` is of the very file held.
+    bool is(const struct stat& st) const { return st.st_dev == device && st.st_ino == inode; }
     ~Hold() {
         if (fd >= 0)
             ::close(fd);
@@ -87,8 +89,7 @@ bool WorkingFileLock::holds(const std::string& path) const {
     if (!m_hold || m_hold->fd < 0)
         return false;
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == m_hold->device &&
-           st.st_ino == m_hold->inode;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && m_hold->is(st);
 }
 
 bool WorkingFileLock::replaced() const {
@@ -98,15 +99,15 @@ bool WorkingFileLock::replaced() const {
 int WorkingFileLock::open(const std::string& path, int flags) const {
     if (!m_hold || m_hold->fd < 0 || m_hold->path != path)
         return regularfile::open(path, flags);
-    const auto isHeld = [this](int fd) {
+    const auto opened = [this](int fd) {
         struct stat st {};
-        return ::fstat(fd, &st) == 0 && st.st_dev == m_hold->device && st.st_ino == m_hold->inode;
+        return ::fstat(fd, &st) == 0 && m_hold->is(st);
     };
     // Through the descriptor's own link: a position of its own and the access
     // asked for, even where the file has no name any more.
     const std::string own = "/proc/self/fd/" + std::to_string(m_hold->fd);
     int fd = ::open(own.c_str(), flags | O_CLOEXEC);
-    if (fd >= 0 && isHeld(fd))
+    if (fd >= 0 && opened(fd))
         return fd;
     if (fd >= 0)
         ::close(fd);
@@ -115,7 +116,7 @@ int WorkingFileLock::open(const std::string& path, int flags) const {
     // No /proc: the file at the path while it is still the one held, else
     // the hold's own descriptor, whose position the copy shares.
     fd = regularfile::open(path, flags);
-    if (fd >= 0 && isHeld(fd))
+    if (fd >= 0 && opened(fd))
         return fd;
     if (fd >= 0)
         ::close(fd);
