@@ -237,6 +237,7 @@ void DataFolderLink::take() {
 void DataFolderLink::hold() {
     m_state = State::Held;
     m_held = true;
+    m_holderProcess = long(getpid());
     DataFolderLink* none = nullptr;
     heldLink.compare_exchange_strong(none, this);
     static std::once_flag atExit;
@@ -346,7 +347,10 @@ void DataFolderLink::letGo() {
         return;
     DataFolderLink* self = this;
     heldLink.compare_exchange_strong(self, nullptr);
-    // Only while it is still this copy's: a copy that took it over keeps it.
+    // Not from a child of this process at its exit; and only while the link
+    // is still this copy's: a copy that took it over keeps it.
+    if (long(getpid()) != m_holderProcess)
+        return;
     const auto there = linkTarget(m_path);
     if (there && *there == m_target)
         ::unlink(m_path.c_str());

@@ -97,6 +97,7 @@ class DataFolderLink {
     std::string m_target;
     State m_state = State::Unavailable;
     std::atomic<bool> m_held{false};
+    long m_holderProcess = 0; // the process that made or took the link
     std::string m_holder;
     std::string m_why;
 };

@@ -226,7 +226,7 @@ TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
 
 // A copy whose link another took over (its own removed by hand, say) leaves
 // that one at its end; the end of a process that skips destructors removes
-// its own.
+// its own, and the end of a child of it does not.
 TEST_F(DataFolderLinkTest, ACopyRemovesOnlyItsOwnLink) {
     {
         DataFolderLink taken(folder.path(), system(kThisCopy, std::nullopt));
@@ -239,6 +239,15 @@ TEST_F(DataFolderLinkTest, ACopyRemovesOnlyItsOwnLink) {
 
     DataFolderLink taken(folder.path(), system(kThisCopy, std::nullopt));
     ASSERT_EQ(taken.state(), State::Held);
+    // A child of the copy ending: the copy still runs.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DataFolderLink::letGoOfHeld();
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    EXPECT_EQ(targetAt(link()), kThisCopy.target()) << "a child's end removed the copy's link";
     DataFolderLink::letGoOfHeld();
     EXPECT_FALSE(targetAt(link()).has_value());
     DataFolderLink again(folder.path(), system(kOther, std::nullopt));
