@@ -1,6 +1,5 @@
 #include "app/DataFolderLock.h"
 
-#include "store/Diagnostics.h"
 #include "store/FileLock.h"
 
 #include <cerrno>
@@ -21,38 +20,59 @@ std::string unusable(const std::string& path, int err) {
 
 } // namespace
 
-DataFolderLock::DataFolderLock(const std::string& folder) {
+DataFolderLock::DataFolderLock(const std::string& folder, DataFolderLink::System link) {
+    const State file = lockFile(folder);
+    if (file == State::HeldElsewhere) {
+        m_state = file;
+        return;
+    }
+    // Taken always, so that copies without a lock service see this one.
+    m_link = std::make_unique<DataFolderLink>(folder, std::move(link));
+    switch (m_link->state()) {
+    case DataFolderLink::State::Held:
+        m_state = State::Held;
+        break;
+    case DataFolderLink::State::HeldElsewhere:
+        m_state = State::HeldElsewhere;
+        m_holder = m_link->holder();
+        closeLocks();
+        break;
+    case DataFolderLink::State::Unavailable:
+        m_state = file;
+        if (file == State::Unavailable)
+            m_why += "; " + m_link->why();
+        break;
+    }
+}
+
+// The lock file, and the folder: Held, HeldElsewhere, or Unavailable with why.
+DataFolderLock::State DataFolderLock::lockFile(const std::string& folder) {
     const std::string path = pathIn(folder);
     // Close-on-exec: a program started from this one must not keep the lock
     // after this one has ended. Never through a link, never waiting on a
     // FIFO or device; a folder that is not writable may still hold the lock
     // file of an earlier run.
     m_fd = filelock::openForLock(path, O_CREAT | O_NOFOLLOW);
-    std::string why;
     if (m_fd < 0) {
-        why = unusable(path, errno);
-    } else {
-        switch (filelock::tryExclusive(m_fd)) {
-        case filelock::Result::Taken:
-            m_state = lockFolder(folder) ? State::Held : State::HeldElsewhere;
-            if (m_state == State::Held)
-                return;
-            break;
-        case filelock::Result::HeldElsewhere:
-            m_state = State::HeldElsewhere;
-            break;
-        case filelock::Result::NoLocks:
-        case filelock::Result::Failed:
-            why = "cannot lock " + path + ": " + std::strerror(errno);
-            break;
-        }
-        close(m_fd);
-        m_fd = -1;
+        m_why = unusable(path, errno);
+        return State::Unavailable;
     }
-    if (m_state == State::Unavailable)
-        diag::print("velmora: the data folder's lock cannot be used (%s): a second copy of velmora for this "
-                    "folder will not be stopped.\n",
-                    why.c_str());
+    switch (filelock::tryExclusive(m_fd)) {
+    case filelock::Result::Taken:
+        if (lockFolder(folder))
+            return State::Held;
+        closeLocks();
+        return State::HeldElsewhere;
+    case filelock::Result::HeldElsewhere:
+        closeLocks();
+        return State::HeldElsewhere;
+    case filelock::Result::NoLocks:
+    case filelock::Result::Failed:
+        m_why = "cannot lock " + path + ": " + std::strerror(errno);
+        break;
+    }
+    closeLocks();
+    return State::Unavailable;
 }
 
 // The folder itself is locked too, so that a lock file removed while a
@@ -63,11 +83,19 @@ bool DataFolderLock::lockFolder(const std::string& folder) {
     return m_folderFd < 0 || filelock::tryExclusive(m_folderFd) != filelock::Result::HeldElsewhere;
 }
 
-DataFolderLock::~DataFolderLock() {
+void DataFolderLock::closeLocks() {
     if (m_fd >= 0)
         close(m_fd);
     if (m_folderFd >= 0)
         close(m_folderFd);
+    m_fd = m_folderFd = -1;
+}
+
+// The link before the file: a copy starting meanwhile is refused by the file
+// without making a link.
+DataFolderLock::~DataFolderLock() {
+    m_link.reset();
+    closeLocks();
 }
 
 std::string DataFolderLock::pathIn(const std::string& folder) {

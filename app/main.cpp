@@ -46,6 +46,7 @@ constexpr int kToolkitThreads = 2;
 // Ends the program at once: a pool thread that never started would hold the
 // toolkit's end for ever.
 [[noreturn]] void endNow(int status) {
+    DataFolderLink::letGoOfHeld();
     std::fflush(nullptr);
     std::_Exit(status);
 }
@@ -182,16 +183,34 @@ std::string makeDataFolder() {
     return folder;
 }
 
-// A second copy for the folder says so, in a box when the toolkit's threads run.
-[[noreturn]] void refuseSecondCopy(const std::string& dataFolder, bool toolkitRuns) {
-    const QString text = QStringLiteral("velmora is already running for this user (data folder %1).")
-                             .arg(QString::fromLocal8Bit(dataFolder.c_str()));
+// A second copy for the folder says so, in a box when the toolkit's threads
+// run; `holder` adds what the link says of a holder not seen here.
+[[noreturn]] void refuseSecondCopy(const std::string& dataFolder, const std::string& holder,
+                                   bool toolkitRuns) {
+    QString text = QStringLiteral("velmora is already running for this user (data folder %1).")
+                       .arg(QString::fromLocal8Bit(dataFolder.c_str()));
+    if (!holder.empty())
+        text += " " + QString::fromLocal8Bit(holder.c_str());
     diag::print("%s\n", text.toLocal8Bit().constData());
     if (toolkitRuns) {
         QMessageBox box(QMessageBox::Critical, "Velmora 1.0", text, QMessageBox::Ok);
         box.exec();
     }
     endNow(1);
+}
+
+// A folder neither lock holds is used as before; the author is told, in a
+// box when the toolkit's threads run, before the start goes on.
+void tellUnlocked(const std::string& why, bool toolkitRuns) {
+    const QString text =
+        QStringLiteral("data folder's lock cannot be used (%1): a second copy of velmora for "
+                       "this folder will not be stopped.")
+            .arg(QString::fromLocal8Bit(why.c_str()));
+    diag::print("velmora: the %s\n", text.toLocal8Bit().constData());
+    if (toolkitRuns) {
+        QMessageBox box(QMessageBox::Warning, "Velmora 1.0", "The " + text, QMessageBox::Ok);
+        box.exec();
+    }
 }
 
 [[noreturn]] void refuseWithout(const std::string& missing) {
@@ -247,7 +266,9 @@ int main(int argc, char** argv) {
     // shows and before the command-line open takes memory.
     const std::string missing = threadsMissing();
     if (lock.state() == DataFolderLock::State::HeldElsewhere)
-        refuseSecondCopy(dataFolder, missing.empty());
+        refuseSecondCopy(dataFolder, lock.holder(), missing.empty());
+    if (lock.state() == DataFolderLock::State::Unavailable)
+        tellUnlocked(lock.why(), missing.empty());
     if (!missing.empty())
         refuseWithout(missing);
 

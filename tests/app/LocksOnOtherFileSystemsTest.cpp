@@ -81,7 +81,8 @@ TEST_F(LocksOnOtherFileSystems, WhereALockNeedsWritingASecondCopyIsStillRefused)
 }
 
 // Opened afresh, and over a working file an earlier run left: the open goes
-// on, and one line says the file is not kept from another copy.
+// on, and one line says the file is not kept from another copy; nothing says
+// so of the data folder, which its link holds.
 TEST_F(LocksOnOtherFileSystems, WithoutLocksTheOpenGoesOnSayingSoOnce) {
     const std::string noLocks =
         "velmora: the file system of " + dat + " gives no locks: another running copy is not kept from it\n";
@@ -99,10 +100,8 @@ TEST_F(LocksOnOtherFileSystems, WithoutLocksTheOpenGoesOnSayingSoOnce) {
         quit(a, window);
         ASSERT_FALSE(a.running());
         EXPECT_EQ(timesIn(a.err(), noLocks), 1u) << a.err();
-        EXPECT_EQ(timesIn(a.err(), "velmora: the data folder's lock cannot be used (cannot lock " +
-                                       root.file("a") + "/zedaro/.velmora.lock"),
-                  1u)
-            << a.err();
+        // The data folder's link holds it without locks.
+        EXPECT_EQ(timesIn(a.err(), "will not be stopped"), 0u) << a.err();
     }
 }
 

@@ -2,15 +2,21 @@
 // its frames, a second start with the same HOME, with or without a file,
 // opens nothing and changes no file: it says so on standard error and in a
 // box, and ends with a non-zero status once the box is answered. A's frames
-// stay in its working frame file and A's make writes them all. (The crash
-// box, a start of the program while the crashing copy still holds the lock,
-// is StartupErrors.CrashShowsTheBoxAndEndsWithStatusOne.) A lock file that
-// cannot be used lets the start go on at once, saying so.
+// stay in its working frame file and A's make writes them all; so too where
+// the file system gives no locks (the flock stand-in), where the data
+// folder's link holds it. (The crash box, a start of the program while the
+// crashing copy still holds the lock, is
+// StartupErrors.CrashShowsTheBoxAndEndsWithStatusOne.) A lock file that
+// cannot be used lets the start go on at once, the link holding the folder;
+// where neither lock can be had the start goes on once a box has said so.
 #include "AuthorSessionFixture.h"
 #include "LargeProject.h"
 #include "SpareUser.h"
 #include "WindowsOfProcess.h"
+#include "app/DataFolderLink.h"
 
+#include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <functional>
 #include <map>
@@ -26,15 +32,24 @@ namespace {
 
 const char kAlreadyRunning[] = "velmora is already running for this user (data folder ";
 
-// What a file is: its inode, size, change time and bytes.
+// The target of the link at `path`; none where there is no link.
+std::optional<std::string> targetAt(const std::string& path) {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(buf, size_t(n));
+}
+
+// What a file is: its inode, size, change time and bytes, or a link's target.
 std::string stateOf(const std::string& path) {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0)
+    if (lstat(path.c_str(), &st) != 0)
         return "missing";
     return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
            std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + "\n" +
-           readFile(path);
+           (S_ISLNK(st.st_mode) ? "-> " + targetAt(path).value_or("") : readFile(path));
 }
 
 // Every entry of a folder and its state.
@@ -78,20 +93,35 @@ class OneCopyPerDataFolder : public AuthorSession {
         o.args.insert(o.args.begin(), command.begin() + 1, command.end());
         return command.front();
     }
+    void secondStartsAreRefused(const std::map<std::string, std::string>& env);
+
+    // A file system that gives no locks, through the stand-in.
+    const std::map<std::string, std::string> withoutLocks = {{"LD_PRELOAD", FLOCK_STAND_IN_LIB},
+                                                             {"FLOCK_STAND_IN", "no-locks"}};
 };
 
-TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheFirst) {
+// Copy A with three frames, then second starts with and without a file;
+// then A's make. `env` is added to every start's.
+void OneCopyPerDataFolder::secondStartsAreRefused(const std::map<std::string, std::string>& env) {
+    const auto withEnv = [&](ProcessOptions o) {
+        for (const auto& [name, value] : env)
+            o.env[name] = value;
+        return o;
+    };
     Process a;
-    std::string main;
-    Rect canvas;
-    ASSERT_TRUE(startWithAFrame(a, main, canvas)) << a.err();
-    ASSERT_TRUE(waitUntil([&] { return framesOnDisk(workingFile()).count == 1; }, 10000)) << a.err();
-    for (int frames = 2; frames <= 3; ++frames) {
-        focus(main);
-        runCommand("xdotool key F5");
-        ASSERT_TRUE(waitUntil([&] { return framesOnDisk(workingFile()).count == frames; }, 10000))
-            << framesOnDisk(workingFile()).count << " frames\n"
-            << a.err();
+    ASSERT_TRUE(a.start(velmoraBinary(), withEnv(options())));
+    const std::string main = startedWindow();
+    ASSERT_FALSE(main.empty()) << a.err();
+    // An F5 pressed while the window is still settling can be lost: it is
+    // pressed again while its frame is not on disk.
+    for (int frames = 1; frames <= 3; ++frames) {
+        bool appended = false;
+        for (int attempt = 0; attempt < 3 && !appended; ++attempt) {
+            focus(main);
+            runCommand("xdotool key F5");
+            appended = waitUntil([&] { return framesOnDisk(workingFile()).count >= frames; }, 8000);
+        }
+        ASSERT_TRUE(appended) << framesOnDisk(workingFile()).count << " frames\n" << a.err();
     }
 
     const std::string dataFolder = home() + "/zedaro";
@@ -106,7 +136,7 @@ TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheF
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {in + "/p.vlm"}}) {
         SCOPED_TRACE(args.empty() ? "no file" : "with a file");
         Process b;
-        ASSERT_TRUE(b.start(velmoraBinary(), options(args)));
+        ASSERT_TRUE(b.start(velmoraBinary(), withEnv(options(args))));
         std::string box, bMain;
         waitUntil(
             [&] {
@@ -126,10 +156,20 @@ TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheF
         ASSERT_TRUE(a.running()) << a.err();
     }
 
+    const long frames = long(framesOnDisk(workingFile()).count);
     const std::string vlm = make(main);
     ASSERT_FALSE(vlm.empty()) << a.err();
-    EXPECT_EQ(framesOfOutputFile(vlm), 3);
+    EXPECT_EQ(framesOfOutputFile(vlm), frames);
     quit(a, main);
+}
+
+TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheFirst) {
+    secondStartsAreRefused({});
+}
+
+// An NFS home whose lock service does not answer: no flock holds, the link does.
+TEST_F(OneCopyPerDataFolder, WithoutLocksASecondStartIsStillRefused) {
+    secondStartsAreRefused(withoutLocks);
 }
 
 // The lock file removed while a copy runs: the folder itself still keeps a
@@ -165,26 +205,24 @@ TEST_F(OneCopyPerDataFolder, ALockFileRemovedWhileACopyRunsStillKeepsASecondOut)
 
 // A lock file that cannot be used (a FIFO, one its user cannot write, a
 // link) neither stops nor holds up the start: the main window shows, the
-// lock file stays as it was, and standard error says a second copy will not
-// be stopped.
-TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnSayingSo) {
+// lock file stays as it was, and the link holds the folder, so nothing says
+// that a second copy will not be stopped.
+TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnHeldByTheLink) {
     const std::string dataFolder = home() + "/zedaro";
     const std::string lockFile = dataFolder + "/.velmora.lock";
+    const std::string link = DataFolderLink::pathIn(dataFolder);
     const std::string elsewhere = root.file("elsewhere");
     mkdir(dataFolder.c_str(), 0755);
     writeFile(elsewhere, "not a lock");
     struct Case {
         const char* name;
         std::function<int()> make;
-        const char* why;
         bool readOnly; // run by a user who cannot write the FIFO
     };
     const Case cases[] = {
-        {"a FIFO its user cannot write", [&] { return mkfifo(lockFile.c_str(), 0444); },
-         " is not a regular file", true},
-        {"a FIFO", [&] { return mkfifo(lockFile.c_str(), 0644); }, " is not a regular file", false},
-        {"a symbolic link", [&] { return symlink(elsewhere.c_str(), lockFile.c_str()); },
-         " is a symbolic link", false},
+        {"a FIFO its user cannot write", [&] { return mkfifo(lockFile.c_str(), 0444); }, true},
+        {"a FIFO", [&] { return mkfifo(lockFile.c_str(), 0644); }, false},
+        {"a symbolic link", [&] { return symlink(elsewhere.c_str(), lockFile.c_str()); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -202,10 +240,10 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnSayingSo) {
         waitUntil([&] { return !p.running() || !(main = windowOf(p, "Velmora 1.0 - .*")).empty(); }, 30000,
                   250);
         ASSERT_FALSE(main.empty()) << "the start waits on the lock file or ends\n" << p.err();
-        EXPECT_NE(p.err().find("velmora: the data folder's lock cannot be used (" + lockFile + c.why +
-                               "): a second copy of velmora for this folder will not be stopped.\n"),
-                  std::string::npos)
-            << p.err();
+        EXPECT_EQ(p.err().find("will not be stopped"), std::string::npos) << p.err();
+        const auto held = DataFolderLink::Copy::fromTarget(targetAt(link).value_or(""));
+        EXPECT_TRUE(held && held->pid == p.pid())
+            << "the link does not name the copy: " << targetAt(link).value_or("none");
         struct stat after {};
         EXPECT_EQ(lstat(lockFile.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the lock file was replaced";
@@ -213,5 +251,155 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnSayingSo) {
         EXPECT_EQ(readFile(elsewhere), "not a lock");
         quit(p, main);
         EXPECT_FALSE(p.running()) << p.err();
+        EXPECT_FALSE(targetAt(link).has_value()) << "the link stays after the copy";
+    }
+}
+
+// Where the file system gives no locks, the link already in the data folder
+// decides a start: one naming a live process of this machine refuses it, as
+// one naming another machine or a process that cannot be looked at does,
+// with the link's path for the author to remove; one a killed copy left, or
+// naming a process id used again since, is taken over, and goes when the copy
+// ends. Where no link can be made either, a box says that a second copy will
+// not be stopped, and the start goes on.
+TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
+    const std::string dataFolder = home() + "/zedaro";
+    const std::string link = DataFolderLink::pathIn(dataFolder);
+    mkdir(dataFolder.c_str(), 0755);
+    // This test's process: a live one.
+    const DataFolderLink::Copy test = DataFolderLink::System::real().self;
+    ASSERT_FALSE(test.pidNamespace.empty()) << "no pid namespace in /proc";
+    const auto startWithout = [&](Process& p, bool links) {
+        ProcessOptions o = options();
+        o.env.insert(withoutLocks.begin(), withoutLocks.end());
+        if (!links)
+            o.env["SYMLINK_STAND_IN"] = "refused";
+        return p.start(velmoraBinary(), o);
+    };
+    const auto shown = [](Process& p, std::string& box, std::string& main) {
+        box.clear();
+        main.clear();
+        // Each look runs xdotool: a longer step keeps the bound near its time.
+        waitUntil(
+            [&] {
+                return !p.running() || !(box = windowOf(p, "Velmora 1.0")).empty() ||
+                       !(main = windowOf(p, "Velmora 1.0 - .*")).empty();
+            },
+            30000, 250);
+    };
+
+    enum class Start { Refused, RefusedNamingTheLink, TakesOver, ToldGoesOn };
+    struct Row {
+        const char* name;
+        std::function<std::string()> plant; // the link's target; empty: none
+        Start start;
+    };
+    const Row rows[] = {
+        {"a live process of this machine", [&] { return test.target(); }, Start::Refused},
+        {"a copy that was killed",
+         [&] {
+             Process killed;
+             std::string box, main;
+             if (!startWithout(killed, true))
+                 return std::string();
+             shown(killed, box, main);
+             EXPECT_FALSE(main.empty()) << "the copy to kill does not start\n" << killed.err();
+             killed.signal(SIGKILL);
+             killed.wait(10000);
+             return targetAt(link).value_or("");
+         },
+         Start::TakesOver},
+        {"a process id used again",
+         [&] {
+             DataFolderLink::Copy c = test;
+             c.startTime += 1;
+             return c.target();
+         },
+         Start::TakesOver},
+        {"a process of another pid namespace",
+         [&] {
+             DataFolderLink::Copy c = test;
+             c.pidNamespace = c.pidNamespace == "1" ? "2" : "1";
+             return c.target();
+         },
+         Start::RefusedNamingTheLink},
+        {"another machine",
+         [&] {
+             DataFolderLink::Copy c = test;
+             c.machineId = c.machineId == "0a1b2c3d4e5f60718293a4b5c6d7e8f9"
+                               ? "f9"
+                               : "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
+             c.hostName = "elsewhere";
+             return c.target();
+         },
+         Start::RefusedNamingTheLink},
+        {"no link possible and no flock", [] { return std::string(); }, Start::ToldGoesOn},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        unlink(link.c_str());
+        const std::string planted = row.plant();
+        if (row.start != Start::ToldGoesOn) {
+            ASSERT_FALSE(planted.empty());
+            if (!targetAt(link)) {
+                ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
+            }
+        }
+        ASSERT_EQ(targetAt(link).value_or(""), planted);
+
+        Process p;
+        ASSERT_TRUE(startWithout(p, row.start != Start::ToldGoesOn));
+        std::string box, main;
+        shown(p, box, main);
+        switch (row.start) {
+        case Start::Refused:
+        case Start::RefusedNamingTheLink: {
+            ASSERT_TRUE(main.empty()) << "the copy starts\n" << p.err();
+            ASSERT_FALSE(box.empty()) << "the copy shows no box\n" << p.err();
+            const std::string line = kAlreadyRunning + dataFolder + ").";
+            EXPECT_NE(p.err().find(line + (row.start == Start::Refused ? "\n" : " The link " + link + " ")),
+                      std::string::npos)
+                << p.err();
+            const std::optional<int> status = answerUntilEnded(p, box);
+            ASSERT_TRUE(status.has_value()) << "the copy ends once its box is answered";
+            EXPECT_NE(*status, 0);
+            EXPECT_EQ(targetAt(link).value_or(""), planted) << "the link there was changed";
+            break;
+        }
+        case Start::TakesOver: {
+            ASSERT_TRUE(box.empty()) << "the copy shows a box\n" << p.err();
+            ASSERT_FALSE(main.empty()) << "the copy does not start\n" << p.err();
+            EXPECT_EQ(p.err().find("will not be stopped"), std::string::npos) << p.err();
+            const auto held = DataFolderLink::Copy::fromTarget(targetAt(link).value_or(""));
+            EXPECT_TRUE(held && held->pid == p.pid())
+                << "the link does not name the copy: " << targetAt(link).value_or("none");
+            for (const auto& [name, state] : filesIn(dataFolder))
+                EXPECT_TRUE(name.rfind(".velmora.running.", 0) != 0) << "a link moved aside stays: " << name;
+            quit(p, main);
+            EXPECT_FALSE(p.running()) << p.err();
+            EXPECT_FALSE(targetAt(link).has_value()) << "the link stays after the copy";
+            break;
+        }
+        case Start::ToldGoesOn: {
+            ASSERT_TRUE(main.empty()) << "the copy starts without a word\n" << p.err();
+            ASSERT_FALSE(box.empty()) << "the copy shows no box\n" << p.err();
+            EXPECT_NE(p.err().find("velmora: the data folder's lock cannot be used (cannot lock " +
+                                   dataFolder + "/.velmora.lock: " + std::strerror(ENOLCK) +
+                                   "; cannot make the link " + link + ": " + std::strerror(EPERM) +
+                                   "): a second copy of velmora for this folder will not be stopped.\n"),
+                      std::string::npos)
+                << p.err();
+            for (int attempt = 0; attempt < 10 && main.empty() && p.running(); ++attempt) {
+                runCommand("xdotool windowfocus --sync " + box + " key Return 2>/dev/null");
+                waitUntil([&] { return !p.running() || !(main = windowOf(p, "Velmora 1.0 - .*")).empty(); },
+                          1000, 250);
+            }
+            ASSERT_FALSE(main.empty()) << "the start does not go on once the box is answered\n" << p.err();
+            EXPECT_FALSE(targetAt(link).has_value());
+            quit(p, main);
+            EXPECT_FALSE(p.running()) << p.err();
+            break;
+        }
+        }
     }
 }
