@@ -90,11 +90,12 @@ bool ProjectFiles::abandonNew() {
     return removed;
 }
 
-void ProjectFiles::opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold) {
+void ProjectFiles::opened(const std::optional<FileIdentity>& output, const std::string& workingPath,
+                          WorkingFileLock hold) {
     m_hold = std::move(hold);
     m_toldReplaced = false;
     m_workingPath = workingPath;
-    m_opened = Identity::behind(output);
+    m_opened = output;
     m_made = fileAt(workingPath);
 }
 
@@ -122,7 +123,8 @@ bool ProjectFiles::heldElsewhere(const std::string& path) const {
 }
 
 bool ProjectFiles::openedFrom(const std::string& output) const {
-    return m_opened && m_opened == Identity::behind(output);
+    const std::optional<Identity> now = Identity::behind(output);
+    return m_opened && now && m_opened->unchangedAs(*now);
 }
 
 bool ProjectFiles::removeMade() {

@@ -3,7 +3,9 @@
 // the working frame file the run made, which Exit and close remove.
 //
 // Files are told apart by device and inode, never by the spelling of their
-// paths. The hold lasts while the project uses the file: it ends when the
+// paths; the output file the project was opened from by its change time too,
+// as another program may rewrite it in place or put another file under its
+// inode number. The hold lasts while the project uses the file: it ends when the
 // project lets the file go (New, Open, a failed open, the end of a make).
 // The made file is kept as its identity, not as the hold: Exit removes it
 // only while it is still the file at the working path and no other running
@@ -39,9 +41,11 @@ class ProjectFiles {
     // goes when holdNew made it (and it is still that very file), and the
     // project's files are reset. False when the removal failed.
     bool abandonNew();
-    // The project imported from `output` into the working file at
-    // `workingPath`, held by `hold`.
-    void opened(const std::string& output, const std::string& workingPath, WorkingFileLock hold);
+    // The project imported from the output file `output` (as it was looked
+    // at before the import read it) into the working file at `workingPath`,
+    // held by `hold`.
+    void opened(const std::optional<FileIdentity>& output, const std::string& workingPath,
+                WorkingFileLock hold);
     // Lets the hold go when it is on the very file at `path`.
     void letGoOf(const std::string& path);
     // The project lets its files go: the hold ends and the opened output is
@@ -59,7 +63,9 @@ class ProjectFiles {
 
     // Whether another running copy holds the file at `path` now.
     bool heldElsewhere(const std::string& path) const;
-    // Whether the file at `output` is the one the project was opened from.
+    // Whether the file at `output` is the one the project was opened from,
+    // unchanged since the open (its change time the same): a file rewritten
+    // in place, or made anew under the same inode number, is another.
     bool openedFrom(const std::string& output) const;
     // The file the project was opened from, when it was.
     const std::optional<FileIdentity>& openedFile() const { return m_opened; }

@@ -744,6 +744,9 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
 }
 
 int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
+    // The file as it is before anything of it is read: one changed later is
+    // not the file the project came from.
+    const std::optional<FileIdentity> openedAs = FileIdentity::behind(path);
     VLImageHolder* holder = imageHolder();
     holder->getNoFramesOnFileOpen(0);
     // The resources the imported records use, as the make writes them.
@@ -804,7 +807,7 @@ int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
                      : r.error;
     if (r.code != OutputFileImporter::IMPORT_OK)
         return r.code;
-    m_files.opened(path, r.workingPath, std::move(r.workingLock));
+    m_files.opened(openedAs, r.workingPath, std::move(r.workingLock));
     // The frame name counter and the current frame stay as they were.
     const int nameCounter = m_project.m_frameNameCounter, current = m_project.m_currentFrame;
     m_project = std::move(r.project);
@@ -884,7 +887,7 @@ bool Velmora::overwriteAnswered() {
 
 bool Velmora::makeMayReplace(const std::string& output, std::optional<FileIdentity>& answered) {
     // The file the project was opened from is replaced unasked, whenever it
-    // is at the name.
+    // is at the name as it was opened.
     answered = m_files.openedFile();
     // Only a file (or a link to one) is asked for: anything else at the name
     // fails the make as it always did.
@@ -893,8 +896,10 @@ bool Velmora::makeMayReplace(const std::string& output, std::optional<FileIdenti
         return true;
     if (m_files.openedFrom(output))
         return true;
-    // Yes holds for the file seen here, and for no other.
+    // Yes holds for the file seen here, as it is now, and for no other: one
+    // changed while the box is up is asked about again.
     const std::optional<FileIdentity> seen = FileIdentity::of(output);
+    qCDebug(lcProject, "asks before replacing %s", output.c_str());
     if (!overwriteAnswered())
         return false;
     answered = seen;
@@ -984,7 +989,8 @@ int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& 
     unlockAfterTransfer();
     int result = OutputFileMaker::MAKE_NAME_TAKEN;
     while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
-        // The file the project was opened from, come back, is replaced unasked.
+        // The file the project was opened from, come back unchanged, is
+        // replaced unasked; Yes holds for the file as the make found it.
         std::optional<FileIdentity> replaced = waiting->takenBy();
         if (m_files.openedFrom(waiting->target()))
             replaced = m_files.openedFile();

@@ -108,14 +108,28 @@ int moveIfFree(const std::string& from, const std::string& to) {
     return 0;
 }
 
+// How a file found is matched with the one answered for.
+enum class Match {
+    // Device and inode: once this commit has moved it, which moves its change time.
+    TheFile,
+    // Device, inode and change time: before it is moved, so that a file
+    // rewritten in place, or another one given the same inode number, is not
+    // taken for it.
+    Unchanged,
+};
+
 // Whether `path` holds the file answered for: itself, or a link to it.
-bool holds(const std::string& path, const FileIdentity& answered) {
+bool holds(const std::string& path, const FileIdentity& answered, Match match = Match::TheFile) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    const auto matches = [&] {
+        const FileIdentity now = FileIdentity::of(st);
+        return match == Match::Unchanged ? answered.unchangedAs(now) : answered == now;
+    };
+    if (FileIdentity::freshStat(path, st) != 0)
         return false;
-    if (FileIdentity::of(st) == answered)
+    if (matches())
         return true;
-    return S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) == 0 && FileIdentity::of(st) == answered;
+    return S_ISLNK(st.st_mode) && FileIdentity::freshStat(path, st, true) == 0 && matches();
 }
 
 std::string folderOf(const std::string& path) {
@@ -271,7 +285,7 @@ ScratchFile::Placed ScratchFile::failedMove(int err) {
 
 ScratchFile::Placed ScratchFile::taken(int err) {
     struct stat st {};
-    if (err != EEXIST || ::lstat(m_target.c_str(), &st) != 0)
+    if (err != EEXIST || FileIdentity::freshStat(m_target, st) != 0)
         return failedMove(err);
     // A file or a link is the author's to give up; anything else fails as a
     // rename over it would.
@@ -321,9 +335,10 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
 
 std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity& answered) {
     struct stat st {};
-    if (::lstat(m_target.c_str(), &st) != 0)
+    if (FileIdentity::freshStat(m_target, st) != 0)
         return errno == ENOENT ? std::nullopt : std::optional<Placed>(failedMove(errno));
-    if (holds(m_target, answered))
+    // Nothing is moved yet: only the file answered for, as it was then.
+    if (holds(m_target, answered, Match::Unchanged))
         return std::nullopt;
     return taken(EEXIST);
 }

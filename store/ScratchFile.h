@@ -59,7 +59,9 @@ class ScratchFile {
     };
     // Moves the scratch to the target without ever replacing a file unasked:
     // only while the name is free, or, with `answered`, over that very file
-    // (a link at the name matches by itself or by the file it points to).
+    // (a link at the name matches by itself or by the file it points to)
+    // as it was then: the same file with the same change time, so that one
+    // rewritten in place since, or another given its inode number, is not it.
     // Another file or link found at the name keeps it; the scratch stays,
     // still locked, and takenBy() names what was found, for the caller to
     // ask about and hand to the next commitOnly. Anything else at the name (a

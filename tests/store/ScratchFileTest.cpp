@@ -1,10 +1,12 @@
 #include "store/ScratchFile.h"
+#include "support/ChangeTimeTick.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
@@ -339,7 +341,7 @@ std::optional<FileIdentity> statIdentity(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0)
         return std::nullopt;
-    return FileIdentity{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return FileIdentity::of(st);
 }
 
 class ScratchFileUnasked : public ::testing::TestWithParam<Unasked> {
@@ -566,3 +568,122 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Meanwhile>& i) { return std::string(i.param.name); });
 
 } // namespace
+
+namespace {
+
+// What becomes of the file answered for between the answer and the commit,
+// one tick of the file system's clock after the answer.
+struct Since {
+    const char* name;
+    // Does it to the target; false, with `why`, when it cannot be done here.
+    std::function<bool(const TempDir&, std::string& why)> meanwhile;
+    ScratchFile::Placed placed;
+    const char* target; // the bytes at the name after the commit
+};
+
+void PrintTo(const Since& c, std::ostream* os) {
+    *os << c.name;
+}
+
+ino_t inodeAt(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Other bytes written into the file itself, as cp, scp and rsync --inplace do.
+bool rewriteInPlace(const std::string& path, const std::string& bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0)
+        return false;
+    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return close(fd) == 0 && written;
+}
+
+class ScratchFileAnsweredSince : public ::testing::TestWithParam<Since> {
+  protected:
+    void TearDown() override { ScratchFile::refuseRenameFlags(false); }
+};
+
+} // namespace
+
+// A file is known by what it is now: the file answered for, rewritten in
+// place or removed and written anew under its inode number since, is another
+// file, kept and named for the next answer; left alone, it is replaced.
+TEST_P(ScratchFileAnsweredSince, OnlyTheFileAsItWasAnsweredForIsReplaced) {
+    const Since& c = GetParam();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "without renameat2's flags" : "with renameat2's flags");
+        ScratchFile::refuseRenameFlags(refused);
+        TempDir dir;
+        const std::string target = dir.file("x.vlm");
+        ScratchFile scratch(target);
+        std::FILE* f = scratch.create();
+        ASSERT_NE(f, nullptr) << scratch.error();
+        ASSERT_GE(std::fputs("new bytes", f), 0);
+        ASSERT_EQ(std::fclose(f), 0);
+        writeFile(target, "old");
+        const std::optional<FileIdentity> answered = FileIdentity::of(target);
+        ASSERT_TRUE(answered);
+        ASSERT_TRUE(testsupport::changeTimeTickedPast(target)) << "the file system's clock does not move";
+        std::string why;
+        if (!c.meanwhile(dir, why))
+            GTEST_SKIP() << why;
+
+        EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
+        EXPECT_EQ(readFile(target), c.target);
+        EXPECT_FALSE(fileExists(scratch.path() + ".old"));
+        if (c.placed == ScratchFile::Placed::Moved) {
+            EXPECT_FALSE(fileExists(scratch.path()));
+            continue;
+        }
+        // Yes for the file found, as it is now, places the made file.
+        ASSERT_TRUE(scratch.takenBy());
+        EXPECT_TRUE(scratch.takenBy() == FileIdentity::of(target)) << "names the file found";
+        EXPECT_EQ(readFile(scratch.path()), "new bytes");
+        EXPECT_EQ(int(scratch.commitOnly(scratch.takenBy())), int(ScratchFile::Placed::Moved))
+            << scratch.error();
+        EXPECT_EQ(readFile(target), "new bytes");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScratchFileAnsweredSince,
+    ::testing::Values(
+        Since{"RewrittenInPlace",
+              [](const TempDir& d, std::string&) {
+                  const ino_t before = inodeAt(d.file("x.vlm"));
+                  EXPECT_TRUE(rewriteInPlace(d.file("x.vlm"), "the author's bytes"));
+                  EXPECT_EQ(inodeAt(d.file("x.vlm")), before) << "the very file is written";
+                  return true;
+              },
+              ScratchFile::Placed::NameTaken, "the author's bytes"},
+        Since{"RemovedAndWrittenAnew",
+              [](const TempDir& d, std::string& why) {
+                  // The new file is to have the old one's inode number, as
+                  // ext4 gives the lowest free one: a file made at the name
+                  // with another number is moved aside, keeping that number
+                  // taken, and the next one is tried.
+                  const std::string target = d.file("x.vlm");
+                  const ino_t old = inodeAt(target);
+                  EXPECT_EQ(unlink(target.c_str()), 0);
+                  for (int attempt = 0; attempt < 1000; ++attempt) {
+                      writeFile(target, "the author's bytes");
+                      if (inodeAt(target) == old)
+                          return true;
+                      EXPECT_EQ(rename(target.c_str(), d.file("aside-" + std::to_string(attempt)).c_str()),
+                                0);
+                  }
+                  why = "the file system gave the removed file's inode number to none of 1000 new files";
+                  return false;
+              },
+              ScratchFile::Placed::NameTaken, "the author's bytes"},
+        Since{"RenamedOver",
+              [](const TempDir& d, std::string&) {
+                  writeFile(d.file("other"), "the author's bytes");
+                  EXPECT_EQ(rename(d.file("other").c_str(), d.file("x.vlm").c_str()), 0);
+                  return true;
+              },
+              ScratchFile::Placed::NameTaken, "the author's bytes"},
+        Since{"LeftAlone", [](const TempDir&, std::string&) { return true; }, ScratchFile::Placed::Moved,
+              "new bytes"}),
+    [](const ::testing::TestParamInfo<Since>& i) { return std::string(i.param.name); });
