@@ -185,6 +185,8 @@ struct FakeServices : MakeServices, ImportServices {
         return true;
     }
     std::vector<uint8_t> encodeAudio(const uint8_t* pcm, size_t n) override {
+        if (n < 2)
+            return {}; // as the program's coder, a piece under a sample codes to nothing
         std::vector<uint8_t> v(pcm, pcm + n);
         v.push_back(0xAA); // coded pieces carry padding the decoder must not keep
         return v;
@@ -481,7 +483,8 @@ Project blankFirstProject(const TempDir& dir, Screen s) {
 }
 
 // An audio chunk's pieces: their lengths before coding and, the stand-in
-// coder being lossless, the sound they hold.
+// coder being lossless, the sound they hold (a piece under a sample, coded to
+// nothing, as zeros).
 struct AudioPieces {
     std::vector<uint32_t> lengths;
     std::vector<uint8_t> sound;
@@ -494,13 +497,16 @@ AudioPieces piecesOf(const std::vector<uint8_t>& chunk) {
     while (at + 8 <= chunk.size()) {
         const uint32_t plain = rec::readLe32(chunk.data() + at);
         const uint32_t coded = rec::readLe32(chunk.data() + at + 4);
-        if (coded != plain + 1 || coded > chunk.size() - at - 8) {
+        if (coded != (plain < 2 ? 0 : plain + 1) || coded > chunk.size() - at - 8) {
             out.whole = false;
             return out;
         }
         out.lengths.push_back(plain);
-        out.sound.insert(out.sound.end(), chunk.begin() + ptrdiff_t(at + 8),
-                         chunk.begin() + ptrdiff_t(at + 8 + plain));
+        if (coded == 0)
+            out.sound.insert(out.sound.end(), plain, 0);
+        else
+            out.sound.insert(out.sound.end(), chunk.begin() + ptrdiff_t(at + 8),
+                             chunk.begin() + ptrdiff_t(at + 8 + plain));
         at += 8 + coded;
     }
     out.whole = at == chunk.size();
@@ -1546,6 +1552,155 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 0, true); },
                     "share their identifier or their bytes"}),
     [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+// After an open a frame has sound exactly where the next make writes it: the
+// open keeps a frame's sound only where its record claims it (flag 0x40 and
+// an audio size) and its audio holds at least one sample, and then sets the
+// audio size to the sound taken and flag 0x01; every other frame is taken
+// without sound. Each row damages frame 3's record or pieces in a made file
+// whose blank frame 3 has a clip.
+struct OpenedSoundCase {
+    const char* name;
+    size_t clip; // bytes of frame 3's clip
+    std::function<void(std::string&, const VlmFile&)> damage;
+    uint32_t taken;   // bytes of frame 3's sound the open takes, 0 for none
+    uint32_t skipped; // bytes at the clip's start it does not take
+};
+
+void PrintTo(const OpenedSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void frame3Flags(std::string& b, const VlmFile& f, uint8_t cleared) {
+    b[playbackRecord(f, 3) + SPlayBackFrameInfo::FRAME_FLAGS] &= char(~cleared);
+}
+
+SPlayBackFrameInfo recordOf(const std::string& vlm, uint32_t frame) {
+    VlmFile f;
+    EXPECT_EQ(f.openToRead(vlm), 0);
+    const std::string b = readFile(vlm);
+    return SPlayBackFrameInfo::fromBytes(reinterpret_cast<const uint8_t*>(b.data()) +
+                                         playbackRecord(f, frame));
+}
+
+// Every frame of a made file whose record says sound (audio size, 0x01 or
+// 0x40) has an audio chunk of that many bytes, and no other frame has one.
+void expectSoundWhereRecordsSayIt(const std::string& vlm) {
+    VlmFile f;
+    ASSERT_EQ(f.openToRead(vlm), 0);
+    for (uint32_t i = 0; i < f.index().size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const SPlayBackFrameInfo p = recordOf(vlm, i);
+        std::vector<uint8_t> chunk;
+        ASSERT_EQ(f.vlmGetFormat(chunk, i, 1), 0);
+        const AudioPieces pieces = piecesOf(chunk);
+        EXPECT_TRUE(pieces.whole);
+        const bool says = p.audioSize != 0 || (p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED));
+        EXPECT_EQ(says, !chunk.empty());
+        EXPECT_EQ(pieces.sound.size(), p.audioSize);
+    }
+}
+
+class OpenedSound : public ::testing::TestWithParam<OpenedSoundCase> {};
+
+TEST_P(OpenedSound, IsWhereTheNextMakeWritesIt) {
+    const OpenedSoundCase& c = GetParam();
+    const Screen s{64, 40, 24, 4};
+    TempDir dir;
+    Project p = makeProject(dir, s);
+    const std::vector<uint8_t> clip = clipBytes(c.clip, 13);
+    ASSERT_NO_FATAL_FAILURE(addClip(p, 3, clip));
+    const std::string vlm = dir.file("show.vlm");
+    FakeServices svc;
+    ASSERT_EQ(OutputFileMaker(inputFor(p, vlm), svc).make(), OutputFileMaker::MAKE_OK);
+    std::string bytes = readFile(vlm);
+    {
+        VlmFile f;
+        ASSERT_EQ(f.openToRead(vlm), 0);
+        c.damage(bytes, f);
+    }
+    TempDir other;
+    const std::string copy = other.file("show.vlm");
+    writeFile(copy, bytes);
+    const SPlayBackFrameInfo inFile = recordOf(copy, 3);
+
+    // Opened: frame 3's record, against the sound taken.
+    FakeServices in;
+    const std::string sound = other.file("Sound.dat");
+    ImportResult r =
+        OutputFileImporter(copy, {s.width, s.height, s.depth, s.bpp}, other.path(), sound, in).run();
+    ASSERT_EQ(r.code, 0) << r.error;
+    SPlayBackFrameInfo expected = inFile;
+    if (c.taken) {
+        expected.audioSize = c.taken;
+        expected.frameFlags |= PBF_AUDIO;
+    } else {
+        expected.audioSize = 0;
+        expected.hasSound = 0;
+        expected.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
+    }
+    const SPlayBackFrameInfo& opened = r.project.m_vPlayBackFrameInfo[3];
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(r.project.m_vEditInfo[3].audioFlag, c.taken ? 1 : 0);
+    // The clip as the stand-in coder gives it back: a piece under a sample
+    // comes back as zeros.
+    std::vector<uint8_t> heard(clip.begin() + c.skipped, clip.end());
+    if (c.clip % OutputFileMaker::AUDIO_PIECE == 1)
+        heard.back() = 0;
+    EXPECT_TRUE(importedSound(r, sound, 3) == (c.taken ? heard : std::vector<uint8_t>{}));
+    EXPECT_EQ(std::count(r.project.m_vUserActionFrames.begin(), r.project.m_vUserActionFrames.end(), 3u),
+              c.taken ? 1 : 0);
+    EXPECT_TRUE(importedSound(r, sound, 2) == p.sound) << "the recorded frame keeps its sound";
+
+    // Made again: the records as opened, and sound exactly where they say it.
+    Project q = p;
+    q.datPath = r.workingPath;
+    q.soundPath = sound;
+    q.tables = r.project;
+    const std::string again = other.file("again.vlm");
+    ASSERT_EQ(OutputFileMaker(inputFor(q, again), in).make(), OutputFileMaker::MAKE_OK);
+    EXPECT_EQ(recordOf(again, 3), opened);
+    ASSERT_NO_FATAL_FAILURE(expectSoundWhereRecordsSayIt(again));
+    VlmFile b;
+    ASSERT_EQ(b.openToRead(again), 0);
+    std::vector<uint8_t> chunk;
+    ASSERT_EQ(b.vlmGetFormat(chunk, 3, 1), 0);
+    EXPECT_TRUE(piecesOf(chunk).sound == (c.taken ? heard : std::vector<uint8_t>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenedSound,
+    ::testing::Values(
+        OpenedSoundCase{"Ordinary", 24576, [](std::string&, const VlmFile&) {}, 24576, 0},
+        OpenedSoundCase{"FirstPieceSaysNoSound", 24576,
+                        [](std::string& b, const VlmFile& f) { put32(b, f.index()[3].audioOffset, 0); }, 0,
+                        0},
+        OpenedSoundCase{"FirstOfThreePiecesSaysNoSound", 200000,
+                        [](std::string& b, const VlmFile& f) { put32(b, f.index()[3].audioOffset, 0); },
+                        200000 - 88200, 88200},
+        OpenedSoundCase{"RecordedFlagCleared", 24576,
+                        [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO_RECORDED); }, 0,
+                        0},
+        OpenedSoundCase{
+            "BothSoundFlagsCleared", 24576,
+            [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO | PBF_AUDIO_RECORDED); }, 0,
+            0},
+        OpenedSoundCase{"SoundFlagCleared", 24576,
+                        [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO); }, 24576, 0},
+        OpenedSoundCase{"AudioSizeZeroWithItsChunk", 24576,
+                        [](std::string& b, const VlmFile& f) {
+                            put32(b, playbackRecord(f, 3) + SPlayBackFrameInfo::AUDIO_SIZE, 0);
+                        },
+                        0, 0},
+        OpenedSoundCase{"AudioSizeOtherThanItsChunk", 24576,
+                        [](std::string& b, const VlmFile& f) {
+                            put32(b, playbackRecord(f, 3) + SPlayBackFrameInfo::AUDIO_SIZE, 100);
+                        },
+                        24576, 0},
+        // Pieces under a sample code to nothing.
+        OpenedSoundCase{"LastPieceOneByte", 88201, [](std::string&, const VlmFile&) {}, 88201, 0},
+        OpenedSoundCase{"OneByte", 1, [](std::string&, const VlmFile&) {}, 0, 0}),
+    [](const ::testing::TestParamInfo<OpenedSoundCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 
