@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -385,9 +387,114 @@ void claimSoundWithoutAudioByte(Project& p, uint32_t frame) {
     pb.hasSound = 1;
 }
 
+// The whole zlib stream of `n` bytes at `z`, inflated; false when it is not
+// one.
+bool inflateWhole(const uint8_t* z, size_t n, std::vector<uint8_t>& out) {
+    z_stream s{};
+    if (inflateInit(&s) != Z_OK)
+        return false;
+    s.next_in = const_cast<Bytef*>(z);
+    s.avail_in = uInt(n);
+    out.clear();
+    uint8_t room[1 << 14];
+    int r = Z_OK;
+    while (r == Z_OK) {
+        s.next_out = room;
+        s.avail_out = sizeof room;
+        r = ::inflate(&s, Z_NO_FLUSH);
+        out.insert(out.end(), room, room + (sizeof room - s.avail_out));
+    }
+    inflateEnd(&s);
+    return r == Z_STREAM_END && s.avail_in == 0;
+}
+
+// A made file as it would be with every deflated chunk stored inflated (the
+// video chunks, the object chunks behind their 16-byte head), the offsets,
+// lengths and largest-chunk words that depend on their packed lengths set to
+// match, and the rest as written: the same for any deflater that writes zlib
+// streams. Empty when a chunk does not inflate.
+std::string inflatedForm(const std::string& file) {
+    const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+    const VLMHeader h = VLMHeader::fromBytes(b);
+    struct Packed {
+        uint32_t length;
+        uint32_t head;
+        std::vector<uint8_t> plain;
+        uint32_t inflated() const { return uint32_t(head + plain.size()); }
+    };
+    std::map<uint32_t, Packed> packed; // by offset
+    uint32_t largestVideo = VLMVideoHeader::FIRST_LARGEST_CHUNK, largestObject = 0;
+    for (uint32_t n = 0; n < h.indexLength / VLMIndex::SIZE; ++n) {
+        const VLMIndex x = VLMIndex::fromBytes(b + h.indexOffset + n * VLMIndex::SIZE);
+        for (const auto& [offset, length, head] : {std::tuple{x.videoOffset, x.videoLength, 0u},
+                                                   std::tuple{x.objectOffset, x.objectLength, 16u}}) {
+            if (length == 0)
+                continue;
+            Packed p{length, head, {}};
+            if (length <= head || uint64_t(offset) + length > file.size() ||
+                !inflateWhole(b + offset + head, length - head, p.plain))
+                return {};
+            (head ? largestObject : largestVideo) =
+                std::max(head ? largestObject : largestVideo, p.inflated());
+            packed.emplace(offset, std::move(p));
+        }
+    }
+    auto moved = [&](uint32_t offset) {
+        int64_t by = 0;
+        for (const auto& [at, p] : packed)
+            if (at + p.length <= offset)
+                by += int64_t(p.inflated()) - p.length;
+        return uint32_t(offset + by);
+    };
+    std::string out;
+    size_t at = 0;
+    for (const auto& [offset, p] : packed) {
+        if (offset < at)
+            return {};
+        out.append(file, at, offset - at);
+        std::string head = file.substr(offset, p.head);
+        if (p.head)
+            rec::writeLe32(reinterpret_cast<uint8_t*>(head.data()) + 4, uint32_t(p.plain.size()));
+        out += head;
+        out.append(p.plain.begin(), p.plain.end());
+        at = offset + p.length;
+    }
+    out.append(file, at, std::string::npos);
+
+    // The words that locate blocks lie in front of every chunk.
+    auto word = [&](size_t pos) { return rec::readLe32(b + pos); };
+    auto put32 = [&out](size_t pos, uint32_t v) {
+        rec::writeLe32(reinterpret_cast<uint8_t*>(out.data()) + pos, v);
+    };
+    auto move = [&](size_t pos) { put32(pos, moved(word(pos))); };
+    for (size_t pos :
+         {VLMHeader::INDEX_OFFSET, VLMHeader::GLOBAL_OBJECT_OFFSET, VLMHeader::ADDITIONAL_DATA_OFFSET,
+          VLMHeader::FIRST_RESOURCE_OFFSET, VLMHeader::FIRST_RESOURCE_CHUNK_OFFSET})
+        move(pos);
+    put32(VLMHeader::SIZE_WORD, uint32_t(h.sizeWord + (out.size() - file.size())));
+    put32(h.videoHeaderOffset + VLMVideoHeader::LARGEST_CHUNK, largestVideo);
+    put32(h.objectHeaderOffset + VLMObjectHeader::LARGEST_CHUNK, largestObject);
+    for (uint32_t n = 0; n < h.indexLength / VLMIndex::SIZE; ++n) {
+        const size_t record = h.indexOffset + n * VLMIndex::SIZE;
+        for (size_t pos : {VLMIndex::FORMAT_OFFSET, VLMIndex::AUDIO_OFFSET})
+            move(record + pos);
+        for (const auto& [offset, length] : {std::pair{VLMIndex::VIDEO_OFFSET, VLMIndex::VIDEO_LENGTH},
+                                             std::pair{VLMIndex::OBJECT_OFFSET, VLMIndex::OBJECT_LENGTH}}) {
+            const auto it = packed.find(word(record + offset));
+            if (word(record + length) != 0 && it != packed.end())
+                put32(record + length, it->second.inflated());
+            move(record + offset);
+        }
+    }
+    for (uint32_t n = 0; n < h.resourceCount; ++n)
+        move(h.firstResourceOffset + size_t(n) * VlmResourceRecord::SIZE + VlmResourceRecord::DATA_OFFSET);
+    return out;
+}
+
 // Projects without sound on a blank frame make the bytes they made before a
 // blank frame's sound was written, on any number of threads: the checksums
-// of those files, as the install script's zlib compresses.
+// of those files in their inflated form, which any deflater at zlib's level
+// gives alike.
 struct SameBytesCase {
     const char* name;
     Screen screen;
@@ -421,7 +528,8 @@ TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
         in.threads = threads;
         OutputFileMaker maker(in, svc);
         ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
-        const std::string bytes = readFile(vlm);
+        const std::string bytes = inflatedForm(readFile(vlm));
+        ASSERT_FALSE(bytes.empty()) << "a chunk does not inflate with zlib " << zlibVersion();
         EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())), c.crc)
             << bytes.size() << " bytes";
     }
@@ -429,12 +537,12 @@ TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, MakeSameBytes,
-    ::testing::Values(SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 3705746280u},
-                      SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 3850088934u},
-                      SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 40255721u},
-                      SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true,
-                                    270835694u},
-                      SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 54783718u}),
+    ::testing::Values(
+        SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 1611886127u},
+        SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 500263401u},
+        SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 3732370845u},
+        SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true, 706731232u},
+        SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 2088423127u}),
     [](const ::testing::TestParamInfo<SameBytesCase>& i) { return std::string(i.param.name); });
 
 // The frame's sound taken off both its records.
