@@ -775,9 +775,11 @@ int OutputFileImporter::importSound(VlmFile& file) {
     uint8_t ah[VLMAudioHeader::SIZE];
     const bool present = file.hasStream(vlm::CHUNK_AUDIO) && file.vlmStreamLength(vlm::CHUNK_AUDIO) != 0 &&
                          file.vlmStreamInfo(ah, sizeof ah, 1) == 1;
-    dropSoundNotHeld(file, present);
-    if (!present)
+    if (!present) {
+        for (uint32_t i = 0; i < m_r.project.m_dwFrameCount; ++i)
+            dropSoundNotHeld(i);
         return IMPORT_OK;
+    }
     const uint32_t entries = file.vlmStreamLength(vlm::CHUNK_AUDIO);
     diag::print("-------Audio Writing begins----->\n");
 
@@ -791,12 +793,16 @@ int OutputFileImporter::importSound(VlmFile& file) {
     if (!writeAll(out.f, head, sizeof head))
         return failSound(out.f, IMPORT_WRITE, "\n\t Error On Header Read");
     std::vector<uint8_t> chunk;
-    for (uint32_t i = 0; i < entries && i < m_r.project.m_dwFrameCount; ++i) {
-        if (m_r.project.m_vPlayBackFrameInfo[i].audioSize == 0)
-            continue;
-        const int code = writeFrameSound(file, out.f, i, entries, chunk);
-        if (code != IMPORT_OK)
-            return code;
+    for (uint32_t i = 0; i < m_r.project.m_dwFrameCount; ++i) {
+        const SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
+        bool kept = false;
+        if (i < entries && p.audioSize != 0 && (p.frameFlags & PBF_AUDIO_RECORDED)) {
+            const int code = writeFrameSound(file, out.f, i, entries, chunk, kept);
+            if (code != IMPORT_OK)
+                return code;
+        }
+        if (!kept)
+            dropSoundNotHeld(i);
     }
     errno = 0;
     if (std::fflush(out.f) != 0)
@@ -809,21 +815,16 @@ int OutputFileImporter::importSound(VlmFile& file) {
     return IMPORT_OK;
 }
 
-// A frame whose record says sound where the file holds no audio for it is
-// taken without sound, so that no later make writes that record again.
-void OutputFileImporter::dropSoundNotHeld(const VlmFile& file, bool present) {
-    for (uint32_t i = 0; i < m_r.project.m_dwFrameCount; ++i) {
-        SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
-        const bool claimed =
-            p.audioSize != 0 || p.hasSound != 0 || (p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED));
-        const bool held = present && i < file.index().size() && file.index()[i].audioLength != 0;
-        if (!claimed || held)
-            continue;
-        diag::print("frame %u: its record says sound, the file holds none: taken without\n", i);
-        p.audioSize = 0;
-        p.hasSound = 0;
-        p.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
-    }
+// A frame whose sound is not taken keeps no claim to one, so that no later
+// make writes a record that says sound without the sound.
+void OutputFileImporter::dropSoundNotHeld(uint32_t i) {
+    SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
+    if (p.audioSize == 0 && p.hasSound == 0 && !(p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED)))
+        return;
+    diag::print("frame %u: its record says sound the file does not hold: taken without\n", i);
+    p.audioSize = 0;
+    p.hasSound = 0;
+    p.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
 }
 
 std::FILE* OutputFileImporter::createSoundScratch() {
@@ -866,21 +867,23 @@ int OutputFileImporter::failSound(std::FILE*& out, int code, const std::string& 
     return fail(code, message, cause);
 }
 
-// Frame i's sound: its header and its pieces decoded, in the sound's scratch.
+// Frame i's sound: its header and its pieces decoded, in the sound's
+// scratch, and its records set as the make needs them to write it again.
+// Not `kept` when its audio holds no whole sample.
 int OutputFileImporter::writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
-                                        std::vector<uint8_t>& chunk) {
+                                        std::vector<uint8_t>& chunk, bool& kept) {
     SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
+    if (file.vlmGetFormat(chunk, i, 1) != 0)
+        return failSound(out, IMPORT_READ, "import: an audio chunk cannot be read",
+                         frameCause(i, "the audio chunk cannot be read"));
+    std::vector<uint8_t> pcm;
+    const int code = decodePieces(out, i, chunk, pcm);
+    if (code != IMPORT_OK)
+        return code;
+    if (pcm.size() < 2)
+        return IMPORT_OK;
     diag::print("Writing Audio Frame Header----\n");
     const long offset = std::ftell(out);
-    std::vector<uint8_t> pcm;
-    if (p.frameFlags & PBF_AUDIO_RECORDED) {
-        if (file.vlmGetFormat(chunk, i, 1) != 0)
-            return failSound(out, IMPORT_READ, "import: an audio chunk cannot be read",
-                             frameCause(i, "the audio chunk cannot be read"));
-        const int code = decodePieces(out, i, chunk, pcm);
-        if (code != IMPORT_OK)
-            return code;
-    }
     uint8_t fh[AUDIO_FRAME_HEADER] = {};
     rec::writeLe32(fh, AUDIO_FRAME_HEADER);
     rec::writeLe32(fh + 4, uint32_t(pcm.size()));
@@ -889,9 +892,12 @@ int OutputFileImporter::writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t
     errno = 0;
     if (!writeAll(out, fh, sizeof fh) || !writeAll(out, pcm.data(), pcm.size()))
         return failSound(out, IMPORT_WRITE, "import: the sound cannot be written");
+    p.audioSize = uint32_t(pcm.size());
+    p.frameFlags |= PBF_AUDIO;
     SEditInfo& e = m_r.project.m_vEditInfo[i];
     e.audioFlag = 1;
     e.audioHeaderOffset = e.audioHeaderOffsetCopy = int32_t(offset);
+    kept = true;
     return IMPORT_OK;
 }
 

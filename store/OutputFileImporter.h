@@ -156,16 +156,16 @@ class OutputFileImporter {
     // Lays the inflated frame i and writes its record and table entries.
     int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
-    // Clears the sound of the records that say sound the file does not hold;
-    // `present` when the file has sound at all.
-    void dropSoundNotHeld(const VlmFile& file, bool present);
+    // Takes frame i without sound: clears its record's audio size, has-sound
+    // word and flags 0x01 and 0x40.
+    void dropSoundNotHeld(uint32_t i);
     // The sound's scratch, or null when the import failed.
     std::FILE* createSoundScratch();
     // Removes the sound's scratch, if there is one; its name.
     std::string removeSoundScratch();
     int failSound(std::FILE*& out, int code, const std::string& message, const std::string& cause = {});
     int writeFrameSound(VlmFile& file, std::FILE*& out, uint32_t i, uint32_t entries,
-                        std::vector<uint8_t>& chunk);
+                        std::vector<uint8_t>& chunk, bool& kept);
     int decodePieces(std::FILE*& out, uint32_t i, const std::vector<uint8_t>& chunk,
                      std::vector<uint8_t>& pcm);
     int importObjects(VlmFile& file);

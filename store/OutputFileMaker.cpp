@@ -180,7 +180,9 @@ bool OutputFileMaker::writeAudio(VlmFile& file, uint32_t frame, std::FILE* sound
         block.assign(8 + coded.size(), 0);
         rec::writeLe32(block.data(), n);
         rec::writeLe32(block.data() + 4, uint32_t(coded.size()));
-        std::memcpy(block.data() + 8, coded.data(), coded.size());
+        // A piece under one sample codes to no bytes.
+        if (!coded.empty())
+            std::memcpy(block.data() + 8, coded.data(), coded.size());
         uint32_t count = 0;
         if (!file.ScapAudioStreamWrite(block.data(), uint32_t(block.size()), frame, vlm::CHUNK_AUDIO, &count))
             return false;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace testsupport;
@@ -185,6 +187,8 @@ struct FakeServices : MakeServices, ImportServices {
         return true;
     }
     std::vector<uint8_t> encodeAudio(const uint8_t* pcm, size_t n) override {
+        if (n < 2)
+            return {}; // as the program's coder, a piece under a sample codes to nothing
         std::vector<uint8_t> v(pcm, pcm + n);
         v.push_back(0xAA); // coded pieces carry padding the decoder must not keep
         return v;
@@ -383,9 +387,114 @@ void claimSoundWithoutAudioByte(Project& p, uint32_t frame) {
     pb.hasSound = 1;
 }
 
+// The whole zlib stream of `n` bytes at `z`, inflated; false when it is not
+// one.
+bool inflateWhole(const uint8_t* z, size_t n, std::vector<uint8_t>& out) {
+    z_stream s{};
+    if (inflateInit(&s) != Z_OK)
+        return false;
+    s.next_in = const_cast<Bytef*>(z);
+    s.avail_in = uInt(n);
+    out.clear();
+    uint8_t room[1 << 14];
+    int r = Z_OK;
+    while (r == Z_OK) {
+        s.next_out = room;
+        s.avail_out = sizeof room;
+        r = ::inflate(&s, Z_NO_FLUSH);
+        out.insert(out.end(), room, room + (sizeof room - s.avail_out));
+    }
+    inflateEnd(&s);
+    return r == Z_STREAM_END && s.avail_in == 0;
+}
+
+// A made file as it would be with every deflated chunk stored inflated (the
+// video chunks, the object chunks behind their 16-byte head), the offsets,
+// lengths and largest-chunk words that depend on their packed lengths set to
+// match, and the rest as written: the same for any deflater that writes zlib
+// streams. Empty when a chunk does not inflate.
+std::string inflatedForm(const std::string& file) {
+    const auto* b = reinterpret_cast<const uint8_t*>(file.data());
+    const VLMHeader h = VLMHeader::fromBytes(b);
+    struct Packed {
+        uint32_t length;
+        uint32_t head;
+        std::vector<uint8_t> plain;
+        uint32_t inflated() const { return uint32_t(head + plain.size()); }
+    };
+    std::map<uint32_t, Packed> packed; // by offset
+    uint32_t largestVideo = VLMVideoHeader::FIRST_LARGEST_CHUNK, largestObject = 0;
+    for (uint32_t n = 0; n < h.indexLength / VLMIndex::SIZE; ++n) {
+        const VLMIndex x = VLMIndex::fromBytes(b + h.indexOffset + n * VLMIndex::SIZE);
+        for (const auto& [offset, length, head] : {std::tuple{x.videoOffset, x.videoLength, 0u},
+                                                   std::tuple{x.objectOffset, x.objectLength, 16u}}) {
+            if (length == 0)
+                continue;
+            Packed p{length, head, {}};
+            if (length <= head || uint64_t(offset) + length > file.size() ||
+                !inflateWhole(b + offset + head, length - head, p.plain))
+                return {};
+            (head ? largestObject : largestVideo) =
+                std::max(head ? largestObject : largestVideo, p.inflated());
+            packed.emplace(offset, std::move(p));
+        }
+    }
+    auto moved = [&](uint32_t offset) {
+        int64_t by = 0;
+        for (const auto& [at, p] : packed)
+            if (at + p.length <= offset)
+                by += int64_t(p.inflated()) - p.length;
+        return uint32_t(offset + by);
+    };
+    std::string out;
+    size_t at = 0;
+    for (const auto& [offset, p] : packed) {
+        if (offset < at)
+            return {};
+        out.append(file, at, offset - at);
+        std::string head = file.substr(offset, p.head);
+        if (p.head)
+            rec::writeLe32(reinterpret_cast<uint8_t*>(head.data()) + 4, uint32_t(p.plain.size()));
+        out += head;
+        out.append(p.plain.begin(), p.plain.end());
+        at = offset + p.length;
+    }
+    out.append(file, at, std::string::npos);
+
+    // The words that locate blocks lie in front of every chunk.
+    auto word = [&](size_t pos) { return rec::readLe32(b + pos); };
+    auto put32 = [&out](size_t pos, uint32_t v) {
+        rec::writeLe32(reinterpret_cast<uint8_t*>(out.data()) + pos, v);
+    };
+    auto move = [&](size_t pos) { put32(pos, moved(word(pos))); };
+    for (size_t pos :
+         {VLMHeader::INDEX_OFFSET, VLMHeader::GLOBAL_OBJECT_OFFSET, VLMHeader::ADDITIONAL_DATA_OFFSET,
+          VLMHeader::FIRST_RESOURCE_OFFSET, VLMHeader::FIRST_RESOURCE_CHUNK_OFFSET})
+        move(pos);
+    put32(VLMHeader::SIZE_WORD, uint32_t(h.sizeWord + (out.size() - file.size())));
+    put32(h.videoHeaderOffset + VLMVideoHeader::LARGEST_CHUNK, largestVideo);
+    put32(h.objectHeaderOffset + VLMObjectHeader::LARGEST_CHUNK, largestObject);
+    for (uint32_t n = 0; n < h.indexLength / VLMIndex::SIZE; ++n) {
+        const size_t record = h.indexOffset + n * VLMIndex::SIZE;
+        for (size_t pos : {VLMIndex::FORMAT_OFFSET, VLMIndex::AUDIO_OFFSET})
+            move(record + pos);
+        for (const auto& [offset, length] : {std::pair{VLMIndex::VIDEO_OFFSET, VLMIndex::VIDEO_LENGTH},
+                                             std::pair{VLMIndex::OBJECT_OFFSET, VLMIndex::OBJECT_LENGTH}}) {
+            const auto it = packed.find(word(record + offset));
+            if (word(record + length) != 0 && it != packed.end())
+                put32(record + length, it->second.inflated());
+            move(record + offset);
+        }
+    }
+    for (uint32_t n = 0; n < h.resourceCount; ++n)
+        move(h.firstResourceOffset + size_t(n) * VlmResourceRecord::SIZE + VlmResourceRecord::DATA_OFFSET);
+    return out;
+}
+
 // Projects without sound on a blank frame make the bytes they made before a
 // blank frame's sound was written, on any number of threads: the checksums
-// of those files, as the install script's zlib compresses.
+// of those files in their inflated form, which any deflater at zlib's level
+// gives alike.
 struct SameBytesCase {
     const char* name;
     Screen screen;
@@ -419,7 +528,8 @@ TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
         in.threads = threads;
         OutputFileMaker maker(in, svc);
         ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
-        const std::string bytes = readFile(vlm);
+        const std::string bytes = inflatedForm(readFile(vlm));
+        ASSERT_FALSE(bytes.empty()) << "a chunk does not inflate with zlib " << zlibVersion();
         EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())), c.crc)
             << bytes.size() << " bytes";
     }
@@ -427,12 +537,12 @@ TEST_P(MakeSameBytes, AsBeforeBlankFramesKeptTheirSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Projects, MakeSameBytes,
-    ::testing::Values(SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 3705746280u},
-                      SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 3850088934u},
-                      SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 40255721u},
-                      SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true,
-                                    270835694u},
-                      SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 54783718u}),
+    ::testing::Values(
+        SameBytesCase{"Depth24", Screen{64, 40, 24, 4}, false, 1611886127u},
+        SameBytesCase{"Depth16", Screen{61, 37, 16, 2}, false, 500263401u},
+        SameBytesCase{"Depth8", Screen{35, 24, 8, 1}, false, 3732370845u},
+        SameBytesCase{"Depth24BlankFramesClaimingSound", Screen{64, 40, 24, 4}, true, 706731232u},
+        SameBytesCase{"Depth8BlankFramesClaimingSound", Screen{35, 24, 8, 1}, true, 2088423127u}),
     [](const ::testing::TestParamInfo<SameBytesCase>& i) { return std::string(i.param.name); });
 
 // The frame's sound taken off both its records.
@@ -481,7 +591,8 @@ Project blankFirstProject(const TempDir& dir, Screen s) {
 }
 
 // An audio chunk's pieces: their lengths before coding and, the stand-in
-// coder being lossless, the sound they hold.
+// coder being lossless, the sound they hold (a piece under a sample, coded to
+// nothing, as zeros).
 struct AudioPieces {
     std::vector<uint32_t> lengths;
     std::vector<uint8_t> sound;
@@ -494,13 +605,16 @@ AudioPieces piecesOf(const std::vector<uint8_t>& chunk) {
     while (at + 8 <= chunk.size()) {
         const uint32_t plain = rec::readLe32(chunk.data() + at);
         const uint32_t coded = rec::readLe32(chunk.data() + at + 4);
-        if (coded != plain + 1 || coded > chunk.size() - at - 8) {
+        if (coded != (plain < 2 ? 0 : plain + 1) || coded > chunk.size() - at - 8) {
             out.whole = false;
             return out;
         }
         out.lengths.push_back(plain);
-        out.sound.insert(out.sound.end(), chunk.begin() + ptrdiff_t(at + 8),
-                         chunk.begin() + ptrdiff_t(at + 8 + plain));
+        if (coded == 0)
+            out.sound.insert(out.sound.end(), plain, 0);
+        else
+            out.sound.insert(out.sound.end(), chunk.begin() + ptrdiff_t(at + 8),
+                             chunk.begin() + ptrdiff_t(at + 8 + plain));
         at += 8 + coded;
     }
     out.whole = at == chunk.size();
@@ -1546,6 +1660,155 @@ INSTANTIATE_TEST_SUITE_P(
                     [](std::string& b, const VlmFile& f) { resourcesOver(b, f, 0, true); },
                     "share their identifier or their bytes"}),
     [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+// After an open a frame has sound exactly where the next make writes it: the
+// open keeps a frame's sound only where its record claims it (flag 0x40 and
+// an audio size) and its audio holds at least one sample, and then sets the
+// audio size to the sound taken and flag 0x01; every other frame is taken
+// without sound. Each row damages frame 3's record or pieces in a made file
+// whose blank frame 3 has a clip.
+struct OpenedSoundCase {
+    const char* name;
+    size_t clip; // bytes of frame 3's clip
+    std::function<void(std::string&, const VlmFile&)> damage;
+    uint32_t taken;   // bytes of frame 3's sound the open takes, 0 for none
+    uint32_t skipped; // bytes at the clip's start it does not take
+};
+
+void PrintTo(const OpenedSoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void frame3Flags(std::string& b, const VlmFile& f, uint8_t cleared) {
+    b[playbackRecord(f, 3) + SPlayBackFrameInfo::FRAME_FLAGS] &= char(~cleared);
+}
+
+SPlayBackFrameInfo recordOf(const std::string& vlm, uint32_t frame) {
+    VlmFile f;
+    EXPECT_EQ(f.openToRead(vlm), 0);
+    const std::string b = readFile(vlm);
+    return SPlayBackFrameInfo::fromBytes(reinterpret_cast<const uint8_t*>(b.data()) +
+                                         playbackRecord(f, frame));
+}
+
+// Every frame of a made file whose record says sound (audio size, 0x01 or
+// 0x40) has an audio chunk of that many bytes, and no other frame has one.
+void expectSoundWhereRecordsSayIt(const std::string& vlm) {
+    VlmFile f;
+    ASSERT_EQ(f.openToRead(vlm), 0);
+    for (uint32_t i = 0; i < f.index().size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const SPlayBackFrameInfo p = recordOf(vlm, i);
+        std::vector<uint8_t> chunk;
+        ASSERT_EQ(f.vlmGetFormat(chunk, i, 1), 0);
+        const AudioPieces pieces = piecesOf(chunk);
+        EXPECT_TRUE(pieces.whole);
+        const bool says = p.audioSize != 0 || (p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED));
+        EXPECT_EQ(says, !chunk.empty());
+        EXPECT_EQ(pieces.sound.size(), p.audioSize);
+    }
+}
+
+class OpenedSound : public ::testing::TestWithParam<OpenedSoundCase> {};
+
+TEST_P(OpenedSound, IsWhereTheNextMakeWritesIt) {
+    const OpenedSoundCase& c = GetParam();
+    const Screen s{64, 40, 24, 4};
+    TempDir dir;
+    Project p = makeProject(dir, s);
+    const std::vector<uint8_t> clip = clipBytes(c.clip, 13);
+    ASSERT_NO_FATAL_FAILURE(addClip(p, 3, clip));
+    const std::string vlm = dir.file("show.vlm");
+    FakeServices svc;
+    ASSERT_EQ(OutputFileMaker(inputFor(p, vlm), svc).make(), OutputFileMaker::MAKE_OK);
+    std::string bytes = readFile(vlm);
+    {
+        VlmFile f;
+        ASSERT_EQ(f.openToRead(vlm), 0);
+        c.damage(bytes, f);
+    }
+    TempDir other;
+    const std::string copy = other.file("show.vlm");
+    writeFile(copy, bytes);
+    const SPlayBackFrameInfo inFile = recordOf(copy, 3);
+
+    // Opened: frame 3's record, against the sound taken.
+    FakeServices in;
+    const std::string sound = other.file("Sound.dat");
+    ImportResult r =
+        OutputFileImporter(copy, {s.width, s.height, s.depth, s.bpp}, other.path(), sound, in).run();
+    ASSERT_EQ(r.code, 0) << r.error;
+    SPlayBackFrameInfo expected = inFile;
+    if (c.taken) {
+        expected.audioSize = c.taken;
+        expected.frameFlags |= PBF_AUDIO;
+    } else {
+        expected.audioSize = 0;
+        expected.hasSound = 0;
+        expected.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
+    }
+    const SPlayBackFrameInfo& opened = r.project.m_vPlayBackFrameInfo[3];
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(r.project.m_vEditInfo[3].audioFlag, c.taken ? 1 : 0);
+    // The clip as the stand-in coder gives it back: a piece under a sample
+    // comes back as zeros.
+    std::vector<uint8_t> heard(clip.begin() + c.skipped, clip.end());
+    if (c.clip % OutputFileMaker::AUDIO_PIECE == 1)
+        heard.back() = 0;
+    EXPECT_TRUE(importedSound(r, sound, 3) == (c.taken ? heard : std::vector<uint8_t>{}));
+    EXPECT_EQ(std::count(r.project.m_vUserActionFrames.begin(), r.project.m_vUserActionFrames.end(), 3u),
+              c.taken ? 1 : 0);
+    EXPECT_TRUE(importedSound(r, sound, 2) == p.sound) << "the recorded frame keeps its sound";
+
+    // Made again: the records as opened, and sound exactly where they say it.
+    Project q = p;
+    q.datPath = r.workingPath;
+    q.soundPath = sound;
+    q.tables = r.project;
+    const std::string again = other.file("again.vlm");
+    ASSERT_EQ(OutputFileMaker(inputFor(q, again), in).make(), OutputFileMaker::MAKE_OK);
+    EXPECT_EQ(recordOf(again, 3), opened);
+    ASSERT_NO_FATAL_FAILURE(expectSoundWhereRecordsSayIt(again));
+    VlmFile b;
+    ASSERT_EQ(b.openToRead(again), 0);
+    std::vector<uint8_t> chunk;
+    ASSERT_EQ(b.vlmGetFormat(chunk, 3, 1), 0);
+    EXPECT_TRUE(piecesOf(chunk).sound == (c.taken ? heard : std::vector<uint8_t>{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenedSound,
+    ::testing::Values(
+        OpenedSoundCase{"Ordinary", 24576, [](std::string&, const VlmFile&) {}, 24576, 0},
+        OpenedSoundCase{"FirstPieceSaysNoSound", 24576,
+                        [](std::string& b, const VlmFile& f) { put32(b, f.index()[3].audioOffset, 0); }, 0,
+                        0},
+        OpenedSoundCase{"FirstOfThreePiecesSaysNoSound", 200000,
+                        [](std::string& b, const VlmFile& f) { put32(b, f.index()[3].audioOffset, 0); },
+                        200000 - 88200, 88200},
+        OpenedSoundCase{"RecordedFlagCleared", 24576,
+                        [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO_RECORDED); }, 0,
+                        0},
+        OpenedSoundCase{
+            "BothSoundFlagsCleared", 24576,
+            [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO | PBF_AUDIO_RECORDED); }, 0,
+            0},
+        OpenedSoundCase{"SoundFlagCleared", 24576,
+                        [](std::string& b, const VlmFile& f) { frame3Flags(b, f, PBF_AUDIO); }, 24576, 0},
+        OpenedSoundCase{"AudioSizeZeroWithItsChunk", 24576,
+                        [](std::string& b, const VlmFile& f) {
+                            put32(b, playbackRecord(f, 3) + SPlayBackFrameInfo::AUDIO_SIZE, 0);
+                        },
+                        0, 0},
+        OpenedSoundCase{"AudioSizeOtherThanItsChunk", 24576,
+                        [](std::string& b, const VlmFile& f) {
+                            put32(b, playbackRecord(f, 3) + SPlayBackFrameInfo::AUDIO_SIZE, 100);
+                        },
+                        24576, 0},
+        // Pieces under a sample code to nothing.
+        OpenedSoundCase{"LastPieceOneByte", 88201, [](std::string&, const VlmFile&) {}, 88201, 0},
+        OpenedSoundCase{"OneByte", 1, [](std::string&, const VlmFile&) {}, 0, 0}),
+    [](const ::testing::TestParamInfo<OpenedSoundCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 
