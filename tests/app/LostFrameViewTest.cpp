@@ -1,7 +1,8 @@
 // The canvas's own X connection lost while the program runs, through the real
 // program: the server ends that client alone (xkill on the holder's pixmap,
 // which the holder traces). The author is told once in a box, the program
-// stops watching the dead connection (no notifier wakes after the loss),
+// stops watching the dead connection (the wake that saw the loss is the
+// last: no notifier wakes after it),
 // F5 still appends a frame, Ctrl+M makes the file and Exit ends the program
 // with status 0.
 #include "AuthorSessionFixture.h"
@@ -70,6 +71,7 @@ TEST_F(LostFrameView, ABoxOnceNoSpinAndMakeAndExitStillWork) {
     ASSERT_FALSE(pixmap.empty()) << "the holder traced no pixmap\n" << errLines();
     // The server ends the client that made the pixmap: the holder's
     // connection, not the toolkit's.
+    const size_t killedAt = m_p.err().size();
     runCommand("xkill -id " + pixmap + " >/dev/null 2>&1");
 
     std::string box;
@@ -102,10 +104,14 @@ TEST_F(LostFrameView, ABoxOnceNoSpinAndMakeAndExitStillWork) {
 
     const std::string err = m_p.err();
     EXPECT_EQ(timesIn(err, LOST), 1u) << errLines();
-    // The dead connection's socket is readable for ever: once the loss is
-    // known, nothing watches it.
+    // The dead connection's socket is readable for ever: the wake that saw
+    // the loss (traced after the kill) is the last, nothing watches it after.
     const auto lostAt = err.find(LOST);
     ASSERT_NE(lostAt, std::string::npos);
+    const auto sawTheLoss = err.rfind(READABLE_TRACE, lostAt);
+    EXPECT_TRUE(sawTheLoss != std::string::npos && sawTheLoss >= killedAt)
+        << "no wake traced between the kill and the loss\n"
+        << errLines();
     EXPECT_EQ(timesIn(err.substr(lostAt), READABLE_TRACE), 0u)
         << timesIn(err.substr(lostAt), READABLE_TRACE) << " wake-ups on the lost connection";
 }
