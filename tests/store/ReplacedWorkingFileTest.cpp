@@ -180,7 +180,7 @@ void PrintTo(const OpenCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenThroughTheHold : public ::testing::TestWithParam<OpenCase> {
+class WorkingFileLockOpen : public ::testing::TestWithParam<OpenCase> {
   protected:
     void TearDown() override { WorkingFileLock::hideProc(false); }
     testsupport::TempDir dir;
@@ -191,7 +191,7 @@ class OpenThroughTheHold : public ::testing::TestWithParam<OpenCase> {
 // An open through the hold takes only the access mode asked for, and hands
 // out the held file with a position of its own, or nothing: never a copy of
 // the hold's descriptor, whose one position every reader would then move.
-TEST_P(OpenThroughTheHold, OnlyTheAccessModeAndAPositionOfItsOwn) {
+TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndAPositionOfItsOwn) {
     const OpenCase& c = GetParam();
     const std::string dat = dir.file("Untitled.dat");
     const std::string held = "the frames of the project held";
@@ -237,7 +237,7 @@ TEST_P(OpenThroughTheHold, OnlyTheAccessModeAndAPositionOfItsOwn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OpenThroughTheHold,
+INSTANTIATE_TEST_SUITE_P(Table, WorkingFileLockOpen,
                          ::testing::Values(OpenCase{"Untouched", false, AtTheName::Untouched},
                                            OpenCase{"RenamedOver", false, AtTheName::CutCopyRenamedOver},
                                            OpenCase{"Removed", false, AtTheName::Removed},
