@@ -345,14 +345,19 @@ void Velmora::tellOfReplacedWorkingFile() {
     if (!m_files.replacedUntold())
         return;
     const std::string& path = m_files.workingPath();
-    const char* what = FileIdentity::of(path) ? "replaced" : "removed";
+    // What is behind the name, as the hold follows a link.
+    const bool removed = !FileIdentity::behind(path);
+    const char* what = removed ? "removed" : "replaced";
     diag::print("Another program %s the working frame file %s\n", what, path.c_str());
+    QString text = QString("Another program %1 the working frame file\n%2\n"
+                           "Your frames are kept in the file velmora holds, and Make writes them "
+                           "all into the output file.")
+                       .arg(what, QString::fromLocal8Bit(path.c_str()));
+    if (!removed)
+        text += " A file now at that name is left as it is.";
     // Shown at once: a box queued now would come up inside the make, which
     // lets events through.
-    VL_ErrMessage(QString("Another program %1 the working frame file\n%2\n"
-                          "Your frames are kept in the file velmora holds, and Make writes them "
-                          "all into the output file. A file now at that name is left as it is.")
-                      .arg(what, QString::fromLocal8Bit(path.c_str())));
+    VL_ErrMessage(text);
 }
 
 void Velmora::rebuildStrip(bool fromOpen) {

@@ -3,11 +3,18 @@
 #include "store/FileLock.h"
 #include "store/RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<bool> procHidden{false};
+
+} // namespace
 
 struct WorkingFileLock::Hold {
     int fd = -1;
@@ -88,44 +95,50 @@ const std::string& WorkingFileLock::path() const {
 bool WorkingFileLock::holds(const std::string& path) const {
     if (!m_hold || m_hold->fd < 0)
         return false;
+    // The file behind the name, as take() opened it through a link.
     struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && m_hold->is(st);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && m_hold->is(st);
 }
 
 bool WorkingFileLock::replaced() const {
     return m_hold && m_hold->fd >= 0 && !holds(m_hold->path);
 }
 
-int WorkingFileLock::open(const std::string& path, int flags) const {
+void WorkingFileLock::hideProc(bool hidden) {
+    procHidden = hidden;
+}
+
+int WorkingFileLock::open(const std::string& path, int access) const {
+    // Only the access mode: no flag may create, cut or append to the file.
+    access &= O_ACCMODE;
     if (!m_hold || m_hold->fd < 0 || m_hold->path != path)
-        return regularfile::open(path, flags);
+        return regularfile::open(path, access);
     const auto opened = [this](int fd) {
         struct stat st {};
         return ::fstat(fd, &st) == 0 && m_hold->is(st);
     };
     // Through the descriptor's own link: a position of its own and the access
     // asked for, even where the file has no name any more.
-    const std::string own = "/proc/self/fd/" + std::to_string(m_hold->fd);
-    int fd = ::open(own.c_str(), flags | O_CLOEXEC);
+    int fd = -1;
+    if (procHidden)
+        errno = ENOENT;
+    else
+        fd = ::open(("/proc/self/fd/" + std::to_string(m_hold->fd)).c_str(), access | O_CLOEXEC);
     if (fd >= 0 && opened(fd))
         return fd;
     if (fd >= 0)
         ::close(fd);
     else if (errno != ENOENT)
         return -1;
-    // No /proc: the file at the path while it is still the one held, else
-    // the hold's own descriptor, whose position the copy shares.
-    fd = regularfile::open(path, flags);
+    // No /proc: the file at the path while it is still the one held. Else
+    // the held file cannot be opened again: a copy of the hold's descriptor
+    // would share its one position with every other copy, and the readers'
+    // seeks and buffered reads would then take each other's bytes.
+    fd = regularfile::open(path, access);
     if (fd >= 0 && opened(fd))
         return fd;
     if (fd >= 0)
         ::close(fd);
-    const int access = ::fcntl(m_hold->fd, F_GETFL);
-    if (access == -1)
-        return -1;
-    if ((flags & O_ACCMODE) != O_RDONLY && (access & O_ACCMODE) != O_RDWR) {
-        errno = EACCES;
-        return -1;
-    }
-    return ::fcntl(m_hold->fd, F_DUPFD_CLOEXEC, 0);
+    errno = ESTALE;
+    return -1;
 }

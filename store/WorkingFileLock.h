@@ -35,19 +35,26 @@ class WorkingFileLock {
     void release();
 
     const std::string& path() const;
-    // Whether `path` names the very file held (not merely a file of its name).
+    // Whether `path` leads to the very file held (not merely a file of its
+    // name); a link is followed as take() follows it.
     bool holds(const std::string& path) const;
-    // Whether a file is held and the file at its path is not it any more:
-    // another program put a file there or removed it.
+    // Whether a file is held and the file behind its path is not it any
+    // more: another program put a file there or removed it.
     bool replaced() const;
 
     // A descriptor of its own (O_CLOEXEC) of the working frame file at
-    // `path`, opened with `flags` (O_RDONLY or O_RDWR). Where this hold was
-    // taken for `path`, it is the very file held, whatever file is at `path`
-    // now; else the file at `path`, opened as regularfile::open does. -1 with
-    // errno set on failure.
-    int open(const std::string& path, int flags) const;
+    // `path`, opened with the access mode of `access` (O_RDONLY or O_RDWR;
+    // every other flag is left out). Where this hold was taken for `path`, it
+    // is the very file held, whatever file is at `path` now, with a position
+    // of its own; where that cannot be had (no /proc, and the file at `path`
+    // is no longer the one held), -1 with errno ESTALE. Else the file at
+    // `path`, opened as regularfile::open does. -1 with errno set on failure.
+    int open(const std::string& path, int access) const;
     const std::string& error() const { return m_error; }
+
+    // open() goes as where /proc is not mounted: for the tests of its way
+    // round it.
+    static void hideProc(bool hidden);
 
   private:
     void hold(int descriptor, const std::string& path);

@@ -1,11 +1,13 @@
 // The canvas's own X connection lost while the program runs, through the real
 // program: the server ends that client alone (xkill on the holder's pixmap,
 // which the holder traces). The author is told once in a box, the program
-// stops watching the dead connection (no notifier wakes after the loss),
+// stops watching the dead connection (the wake that saw the loss is the
+// last: no notifier wakes after it),
 // F5 still appends a frame, Ctrl+M makes the file and Exit ends the program
 // with status 0.
 #include "AuthorSessionFixture.h"
 #include "MadeFileFrames.h"
+#include "support/QuietDisplay.h"
 
 #include <csignal>
 #include <cstdio>
@@ -20,6 +22,21 @@ const char* const READABLE_TRACE = "holder connection readable";
 const char* const LOST =
     "VLImageHolder: the connection to the X server is lost; frames are no longer shown\n";
 const char* const APPEND_BEGUN = "initialized for Frame Addition";
+
+// Sets the pointer's buttons as they are: the server tells every client of
+// the mapping (MappingNotify), the holder's connection among them, which no
+// other client answers by drawing (an Expose would have the toolkit draw the
+// canvas, and the holder's draw could then read the event first).
+void tellEveryClientOfTheMapping() {
+    QuietDisplay d;
+    if (!d.get())
+        return;
+    unsigned char map[256];
+    const int n = XGetPointerMapping(d.get(), map, sizeof map);
+    if (n > 0)
+        XSetPointerMapping(d.get(), map, n);
+    XSync(d.get(), False);
+}
 
 class LostFrameView : public OneProgramSession {
   protected:
@@ -68,8 +85,19 @@ TEST_F(LostFrameView, ABoxOnceNoSpinAndMakeAndExitStillWork) {
 
     const std::string pixmap = holderPixmap();
     ASSERT_FALSE(pixmap.empty()) << "the holder traced no pixmap\n" << errLines();
+    // A wake of the holder's live connection is traced, so that a count of
+    // wakes means something. An event the holder's own draw read first wakes
+    // nothing: it is told again.
+    const size_t toldAt = m_p.err().size();
+    bool woke = false;
+    for (int attempt = 0; attempt < 5 && !woke; ++attempt) {
+        tellEveryClientOfTheMapping();
+        woke = waitUntil([&] { return m_p.err().find(READABLE_TRACE, toldAt) != std::string::npos; }, 3000);
+    }
+    ASSERT_TRUE(woke) << "no wake traced on the live connection\n" << errLines();
     // The server ends the client that made the pixmap: the holder's
     // connection, not the toolkit's.
+    const size_t killedAt = m_p.err().size();
     runCommand("xkill -id " + pixmap + " >/dev/null 2>&1");
 
     std::string box;
@@ -102,10 +130,14 @@ TEST_F(LostFrameView, ABoxOnceNoSpinAndMakeAndExitStillWork) {
 
     const std::string err = m_p.err();
     EXPECT_EQ(timesIn(err, LOST), 1u) << errLines();
-    // The dead connection's socket is readable for ever: once the loss is
-    // known, nothing watches it.
+    // The dead connection's socket is readable for ever: the wake that saw
+    // the loss (traced after the kill) is the last, nothing watches it after.
     const auto lostAt = err.find(LOST);
     ASSERT_NE(lostAt, std::string::npos);
+    const auto sawTheLoss = err.rfind(READABLE_TRACE, lostAt);
+    EXPECT_TRUE(sawTheLoss != std::string::npos && sawTheLoss >= killedAt)
+        << "no wake traced between the kill and the loss\n"
+        << errLines();
     EXPECT_EQ(timesIn(err.substr(lostAt), READABLE_TRACE), 0u)
         << timesIn(err.substr(lostAt), READABLE_TRACE) << " wake-ups on the lost connection";
 }

@@ -3,8 +3,12 @@
 // does). The project's frames stay in the file the copy holds: frames
 // appended later go there, Make makes every one of them, the author is told
 // once in a box, and the file put at the name is left as it is. The same
-// where the file system gives no locks.
+// where the file system gives no locks. A working file that is a link is the
+// file behind it: nothing is told while the link and that file stay, and a
+// removal is told as one, with no word of a file at the name.
+#include "AnsweredBoxes.h"
 #include "MadeFileFrames.h"
+#include "MainWindowFixture.h"
 #include "OneProjectSession.h"
 #include "WindowsOfProcess.h"
 
@@ -14,6 +18,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -133,3 +138,153 @@ TEST_P(ReplacedUnderARunningCopy, MakeHoldsEveryFrameAndTheFileAtTheNameStays) {
 INSTANTIATE_TEST_SUITE_P(Table, ReplacedUnderARunningCopy,
                          ::testing::Values(LocksCase{"Locked", ""}, LocksCase{"WithoutLocks", "no-locks"}),
                          [](const ::testing::TestParamInfo<LocksCase>& info) { return info.param.name; });
+
+namespace {
+
+// What another program does where the working file is, after the first frame.
+enum class Change { Untouched, Removed, RenamedOver };
+// Where it does it.
+enum class Where { TheName, TheFileBehindTheLink };
+
+struct LinkCase {
+    const char* name;
+    bool link; // Untitled.dat a link to a file elsewhere
+    Change change;
+    Where where = Where::TheName;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Untitled.dat in the data folder, a link to a file elsewhere when asked;
+// gives the file the frames go to.
+std::string prepareWorkingFile(const std::string& home, const std::string& elsewhere, bool link) {
+    const std::string dat = home + "/zedaro/Untitled.dat";
+    mkdir((home + "/zedaro").c_str(), 0755);
+    if (!link)
+        return dat;
+    mkdir(elsewhere.c_str(), 0755);
+    const std::string behind = elsewhere + "/frames.dat";
+    writeFile(behind, "");
+    return symlink(behind.c_str(), dat.c_str()) == 0 ? behind : std::string();
+}
+
+// Does `c.change` at the name or behind the link.
+bool change(const LinkCase& c, const std::string& dat, const std::string& behind) {
+    const std::string& at = c.where == Where::TheFileBehindTheLink ? behind : dat;
+    if (c.change == Change::Removed)
+        return unlink(at.c_str()) == 0;
+    if (c.change == Change::RenamedOver) {
+        const std::string put = at + ".put";
+        writeFile(put, "another program's file");
+        return std::rename(put.c_str(), at.c_str()) == 0;
+    }
+    return true;
+}
+
+const char* const APPEND_BEGUN = "initialized for Frame Addition";
+
+class WorkingFileALink : public OneProgramSession, public ::testing::WithParamInterface<LinkCase> {};
+
+} // namespace
+
+// Through the program: F5, then the change, then Ctrl+M. A box comes before
+// the make only where the file behind the name is not the one held.
+TEST_P(WorkingFileALink, ToldOnlyWhenTheFileBehindTheNameIsNotHeld) {
+    const LinkCase& c = GetParam();
+    const std::string dat = workingFile();
+    const std::string behind = prepareWorkingFile(home(), root.file("elsewhere"), c.link);
+    ASSERT_FALSE(behind.empty());
+    ProcessOptions o = options();
+    o.env["QT_LOGGING_RULES"] = "velmora.app.project.debug=true";
+    ASSERT_TRUE(m_p.start(velmoraBinary(), o));
+    const std::string main = startedWindow();
+    ASSERT_FALSE(main.empty()) << m_p.err();
+    ASSERT_TRUE(pressUntilTraced(m_p, main, "key F5", APPEND_BEGUN, 8000)) << "F5 began no append\n"
+                                                                           << m_p.err();
+    ASSERT_TRUE(framesWritten(behind, 1)) << m_p.err();
+    ASSERT_TRUE(change(c, dat, behind));
+
+    const std::string vlm = home() + "/zedaro/Untitled.vlm";
+    std::string box;
+    for (int attempt = 0; attempt < 3 && box.empty() && !fileExists(vlm); ++attempt) {
+        focus(main);
+        runCommand("xdotool key ctrl+m");
+        waitUntil([&] { return fileExists(vlm) || !(box = windowOf(m_p, "Velmora 1.0")).empty(); }, 8000);
+    }
+    if (c.change == Change::Untouched) {
+        EXPECT_TRUE(box.empty()) << "a box before the make\n" << m_p.err();
+    } else {
+        ASSERT_FALSE(box.empty()) << "no box after Ctrl+M\n" << m_p.err();
+        const std::string told = std::string("Another program ") +
+                                 (c.change == Change::Removed ? "removed" : "replaced") +
+                                 " the working frame file " + dat;
+        EXPECT_TRUE(m_p.waitForErr(told, 10000)) << m_p.err();
+        focus(box);
+        runCommand("xdotool key Return");
+    }
+    ASSERT_TRUE(waitUntil([&] { return fileExists(vlm) && !fileExists(ScratchFile::pathFor(vlm)); }, 20000))
+        << "Ctrl+M made no file\n"
+        << m_p.err();
+    EXPECT_EQ(framesOfOutputFile(vlm), 1) << "the held frame is made";
+    quit(m_p, main);
+    EXPECT_FALSE(m_p.running());
+    EXPECT_EQ(timesIn(m_p.err(), "Another program "), c.change == Change::Untouched ? 0u : 1u) << m_p.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkingFileALink,
+                         ::testing::Values(LinkCase{"LinkKept", true, Change::Untouched},
+                                           LinkCase{"LinkRemoved", true, Change::Removed},
+                                           LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed,
+                                                    Where::TheFileBehindTheLink}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+namespace {
+
+class ReplacedWorkingFileBox : public mainwin::MainWindowTest,
+                               public ::testing::WithParamInterface<LinkCase> {};
+
+} // namespace
+
+// The box's words, in the main window: "removed" where nothing is behind the
+// name, and the file at the name is spoken of only where there is one.
+TEST_P(ReplacedWorkingFileBox, SaysWhatIsAtTheName) {
+    const LinkCase& c = GetParam();
+    const std::string dat = home() + "/zedaro/Untitled.dat";
+    const std::string behind = prepareWorkingFile(home(), home() + "/elsewhere", c.link);
+    ASSERT_FALSE(behind.empty());
+    auto boxes = mainwin::answering({}, [&] { w->slotEditAppendFrames(); });
+    ASSERT_TRUE(boxes.empty()) << mainwin::shown(boxes);
+    ASSERT_EQ(w->project().m_dwFrameCount, 1u);
+    ASSERT_TRUE(change(c, dat, behind));
+
+    boxes = mainwin::answering({"OK"}, [&] { w->slotFileMake(); });
+
+    const std::string kept = "Your frames are kept in the file velmora holds, and Make writes them all into "
+                             "the output file.";
+    if (c.change == Change::Untouched) {
+        EXPECT_TRUE(boxes.empty()) << mainwin::shown(boxes);
+    } else {
+        ASSERT_EQ(boxes.size(), 1u) << mainwin::shown(boxes);
+        const std::string expected =
+            c.change == Change::Removed
+                ? "Another program removed the working frame file\n" + dat + "\n" + kept
+                : "Another program replaced the working frame file\n" + dat + "\n" + kept +
+                      " A file now at that name is left as it is.";
+        EXPECT_EQ(boxes[0].text.toStdString(), expected);
+    }
+    EXPECT_EQ(framesOfOutputFile(home() + "/zedaro/Untitled.vlm"), 1) << "the held frame is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplacedWorkingFileBox,
+                         ::testing::Values(LinkCase{"Removed", false, Change::Removed},
+                                           LinkCase{"RenamedOver", false, Change::RenamedOver},
+                                           LinkCase{"LinkKept", true, Change::Untouched},
+                                           LinkCase{"LinkRemoved", true, Change::Removed},
+                                           LinkCase{"LinkRenamedOver", true, Change::RenamedOver},
+                                           LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed,
+                                                    Where::TheFileBehindTheLink},
+                                           LinkCase{"FileBehindTheLinkRenamedOver", true, Change::RenamedOver,
+                                                    Where::TheFileBehindTheLink}),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });

@@ -1,7 +1,9 @@
 // A working frame file replaced under its hold: another program renames a
 // copy over its name (a sync tool, a restore) or removes it. The hold opens
 // the very file held, the frame store reads it and the make makes every
-// frame from it; the file at the name is left as it is.
+// frame from it; the file at the name is left as it is. A working file that
+// is a link is the file behind it: only a change of the link or of that file
+// replaces it.
 #include "MakeTestProject.h"
 
 #include "store/FrameStore.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -19,9 +23,17 @@ namespace {
 // What another program does at the working file's name after the hold.
 enum class AtTheName { Untouched, CutCopyRenamedOver, Removed };
 
+// Where the working file is: at its name, or behind a link at its name.
+enum class Held { AtTheName, BehindALink };
+
+// What the other program changes where the working file is a link.
+enum class Changed { TheName, TheFileBehind };
+
 struct ReplacedCase {
     const char* name;
     AtTheName change;
+    Held held = Held::AtTheName;
+    Changed changed = Changed::TheName;
 };
 
 void PrintTo(const ReplacedCase& c, std::ostream* os) {
@@ -53,8 +65,15 @@ class ReplacedWorkingFile : public ::testing::TestWithParam<ReplacedCase> {
 TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     const ReplacedCase& c = GetParam();
     const std::string& dat = project.dat;
+    const std::string behind = dir.file("behind.dat");
+    if (c.held == Held::BehindALink) {
+        ASSERT_EQ(std::rename(dat.c_str(), behind.c_str()), 0);
+        ASSERT_EQ(symlink(behind.c_str(), dat.c_str()), 0);
+    }
     WorkingFileLock hold;
     ASSERT_EQ(hold.take(dat), WorkingFileLock::Take::TAKEN) << hold.error();
+    EXPECT_FALSE(hold.replaced());
+    EXPECT_TRUE(hold.holds(dat));
     const std::string held = testsupport::readFile(dat);
     // What the intact file makes.
     const std::string reference = dir.file("reference.vlm");
@@ -62,13 +81,15 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
 
     // A copy taken while the file held only its first frames.
     const std::string copy = held.substr(0, SDatMainHeader::SIZE + 100);
+    const std::string& changed = c.changed == Changed::TheFileBehind ? behind : dat;
     if (c.change == AtTheName::CutCopyRenamedOver) {
         testsupport::writeFile(dir.file("x"), copy);
-        ASSERT_EQ(std::rename(dir.file("x").c_str(), dat.c_str()), 0);
+        ASSERT_EQ(std::rename(dir.file("x").c_str(), changed.c_str()), 0);
     } else if (c.change == AtTheName::Removed) {
-        ASSERT_EQ(unlink(dat.c_str()), 0);
+        ASSERT_EQ(unlink(changed.c_str()), 0);
     }
     EXPECT_EQ(hold.replaced(), c.change != AtTheName::Untouched);
+    EXPECT_EQ(hold.holds(dat), c.change == AtTheName::Untouched);
 
     // Opened through the hold, for reading and for writing: the held file.
     const int reading = hold.open(dat, O_RDONLY);
@@ -113,11 +134,20 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplacedWorkingFile,
-                         ::testing::Values(ReplacedCase{"Untouched", AtTheName::Untouched},
-                                           ReplacedCase{"CutCopyRenamedOver", AtTheName::CutCopyRenamedOver},
-                                           ReplacedCase{"Removed", AtTheName::Removed}),
-                         [](const ::testing::TestParamInfo<ReplacedCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacedWorkingFile,
+    ::testing::Values(ReplacedCase{"Untouched", AtTheName::Untouched},
+                      ReplacedCase{"CutCopyRenamedOver", AtTheName::CutCopyRenamedOver},
+                      ReplacedCase{"Removed", AtTheName::Removed},
+                      ReplacedCase{"LinkUntouched", AtTheName::Untouched, Held::BehindALink},
+                      ReplacedCase{"CutCopyRenamedOverTheLink", AtTheName::CutCopyRenamedOver,
+                                   Held::BehindALink},
+                      ReplacedCase{"LinkRemoved", AtTheName::Removed, Held::BehindALink},
+                      ReplacedCase{"CutCopyRenamedOverTheFileBehind", AtTheName::CutCopyRenamedOver,
+                                   Held::BehindALink, Changed::TheFileBehind},
+                      ReplacedCase{"FileBehindTheLinkRemoved", AtTheName::Removed, Held::BehindALink,
+                                   Changed::TheFileBehind}),
+    [](const ::testing::TestParamInfo<ReplacedCase>& info) { return info.param.name; });
 
 // A hold taken for another path opens the file at the path asked for.
 TEST(ReplacedWorkingFileHold, OpensTheHeldFileOnlyForItsOwnPath) {
@@ -130,7 +160,89 @@ TEST(ReplacedWorkingFileHold, OpensTheHeldFileOnlyForItsOwnPath) {
     ASSERT_GE(fd, 0);
     EXPECT_EQ(readAll(fd), "other");
     close(fd);
+    // Only the access mode: nothing is made at a path with no file.
+    EXPECT_LT(hold.open(dir.file("c.dat"), O_RDWR | O_CREAT), 0);
+    EXPECT_LT(access(dir.file("c.dat").c_str(), F_OK), 0);
     EXPECT_FALSE(hold.replaced());
     hold.release();
     EXPECT_FALSE(hold.replaced()) << "nothing held";
 }
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    bool procHidden; // as where /proc is not mounted
+    AtTheName change;
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkingFileLockOpen : public ::testing::TestWithParam<OpenCase> {
+  protected:
+    void TearDown() override { WorkingFileLock::hideProc(false); }
+    testsupport::TempDir dir;
+};
+
+} // namespace
+
+// An open through the hold takes only the access mode asked for, and hands
+// out the held file with a position of its own, or nothing: never a copy of
+// the hold's descriptor, whose one position every reader would then move.
+TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndAPositionOfItsOwn) {
+    const OpenCase& c = GetParam();
+    const std::string dat = dir.file("Untitled.dat");
+    const std::string held = "the frames of the project held";
+    testsupport::writeFile(dat, held);
+    WorkingFileLock hold;
+    ASSERT_EQ(hold.take(dat), WorkingFileLock::Take::TAKEN) << hold.error();
+    const int mine = open(dat.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(mine, 0);
+    if (c.change == AtTheName::CutCopyRenamedOver) {
+        testsupport::writeFile(dir.file("x"), "another file");
+        ASSERT_EQ(std::rename(dir.file("x").c_str(), dat.c_str()), 0);
+    } else if (c.change == AtTheName::Removed) {
+        ASSERT_EQ(unlink(dat.c_str()), 0);
+    }
+    WorkingFileLock::hideProc(c.procHidden);
+
+    const int fd = hold.open(dat, O_RDWR | O_TRUNC | O_APPEND | O_CREAT);
+    const int err = errno;
+    if (c.procHidden && c.change != AtTheName::Untouched) {
+        EXPECT_EQ(fd, -1) << "the held file cannot be opened again";
+        EXPECT_EQ(err, ESTALE);
+    } else {
+        ASSERT_GE(fd, 0) << std::strerror(err);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & (O_ACCMODE | O_APPEND), O_RDWR);
+        // A position of its own: one reader's read leaves another's alone.
+        char first[4] = {};
+        ASSERT_EQ(read(fd, first, sizeof first), 4);
+        const int second = hold.open(dat, O_RDONLY);
+        ASSERT_GE(second, 0);
+        char again[4] = {};
+        ASSERT_EQ(read(second, again, sizeof again), 4);
+        EXPECT_EQ(std::string(again, 4), held.substr(0, 4));
+        close(second);
+    }
+    if (fd >= 0)
+        close(fd);
+    EXPECT_EQ(readAll(mine), held) << "the held file is whole";
+    close(mine);
+    if (c.change == AtTheName::CutCopyRenamedOver) {
+        EXPECT_EQ(testsupport::readFile(dat), "another file");
+    } else if (c.change == AtTheName::Removed) {
+        EXPECT_LT(access(dat.c_str(), F_OK), 0) << "nothing is made at the name";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkingFileLockOpen,
+                         ::testing::Values(OpenCase{"Untouched", false, AtTheName::Untouched},
+                                           OpenCase{"RenamedOver", false, AtTheName::CutCopyRenamedOver},
+                                           OpenCase{"Removed", false, AtTheName::Removed},
+                                           OpenCase{"UntouchedWithoutProc", true, AtTheName::Untouched},
+                                           OpenCase{"RenamedOverWithoutProc", true,
+                                                    AtTheName::CutCopyRenamedOver},
+                                           OpenCase{"RemovedWithoutProc", true, AtTheName::Removed}),
+                         [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
