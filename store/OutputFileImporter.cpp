@@ -501,12 +501,12 @@ bool OutputFileImporter::importIntoScratches(VlmFile& file, const std::vector<ui
     // The frames go to a scratch beside the working frame file; it and the
     // sound replace the old files only once everything was read.
     ScratchFile working(m_r.workingPath);
-    m_workingScratch = working.path();
     FileCloser dat{working.create()};
     if (!dat.f) {
         fail(IMPORT_OPEN, "import: " + working.error(), working.error());
         return false;
     }
+    m_workingScratch = working.path();
     if (importFrames(file, dat.f, additional) != IMPORT_OK)
         return false;
     errno = 0;

@@ -33,18 +33,43 @@ void closeAside(int fd) {
 constexpr const char* SCRATCH_SUFFIX = ".velmora-part";
 // A file found at the target that could not be put back: no sweep takes it.
 constexpr const char* KEPT_SUFFIX = ".velmora-kept";
+// The scratch's name while it is swapped with the target: whatever comes out
+// of the swap lies there, where no sweep takes it.
+constexpr const char* SWAP_SUFFIX = ".velmora-swap";
+// After the scratch's name: the file answered for, moved aside without a swap.
+constexpr const char* ASIDE_SUFFIX = ".old";
+// How many numbered names are tried for one of those.
+constexpr int NAME_TRIES = 100;
 
 bool endsWith(const std::string& s, const char* end) {
     const size_t n = std::strlen(end);
     return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
 }
 
+// `base`, then "base-2", "base-3" ...
+std::string numbered(const std::string& base, int n) {
+    return n == 1 ? base : base + "-" + std::to_string(n);
+}
+
+// The name without the number numbered() adds.
+std::string unnumbered(const std::string& name) {
+    const size_t dash = name.rfind('-');
+    if (dash == std::string::npos || dash + 1 == name.size())
+        return name;
+    for (size_t i = dash + 1; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return name;
+    return name.substr(0, dash);
+}
+
 const std::string DAT_SCRATCH = std::string(".dat") + SCRATCH_SUFFIX;
 const std::string VLM_SCRATCH = std::string(".vlm") + SCRATCH_SUFFIX;
 
-// Whether the name is a scratch's of a working frame file or an output file.
+// Whether the name is a scratch's of a working frame file or an output file,
+// numbered or not.
 bool isScratchName(const std::string& name) {
-    return endsWith(name, DAT_SCRATCH.c_str()) || endsWith(name, VLM_SCRATCH.c_str());
+    const std::string base = unnumbered(name);
+    return endsWith(base, DAT_SCRATCH.c_str()) || endsWith(base, VLM_SCRATCH.c_str());
 }
 
 // Whether the open file begins as a scratch of ours of that name: a working
@@ -54,32 +79,46 @@ bool beginsAsOurs(int fd, const std::string& name) {
     uint8_t head[SDatMainHeader::SIZE];
     if (!isScratchName(name) || !regularfile::readAt(fd, head, sizeof head, 0))
         return false;
-    if (endsWith(name, DAT_SCRATCH.c_str()))
+    if (endsWith(unnumbered(name), DAT_SCRATCH.c_str()))
         return rec::readLe32(head + SDatMainHeader::HEADER_SIZE) == SDatMainHeader::SIZE &&
                rec::readLe32(head + SDatMainHeader::VERSION) == 1;
     return std::memcmp(head, "INT", 4) == 0 || std::memcmp(head, "EXM", 4) == 0;
 }
 
-// Removes `path` when it is a stale scratch of ours; true when it did.
-bool removeIfStale(const std::string& path, const std::string& name) {
+// What a sweep did with a file of a scratch's name.
+enum class Swept {
+    Removed,
+    Stays,
+    // A scratch of ours that cannot be locked (no locks there): a killed
+    // run's cannot be told from one being written, so it stays.
+    CannotLock,
+};
+
+// Removes `path` when it is a stale scratch of ours.
+Swept sweepOne(const std::string& path, const std::string& name) {
     // Open for writing where allowed: NFS gives no exclusive lock otherwise.
     const int fd = filelock::openForLock(path, O_NOFOLLOW);
     if (fd < 0)
-        return false;
+        return Swept::Stays;
     struct stat held {
     }, named{};
     // The lock is had only when no run holds the file; it is kept until the
     // name is gone, and the name must still be this file.
-    const bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
-                       filelock::tryExclusive(fd) == filelock::Result::Taken && beginsAsOurs(fd, name) &&
-                       ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-                       named.st_ino == held.st_ino;
-    const bool removed = stale && ::unlink(path.c_str()) == 0;
+    const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && beginsAsOurs(fd, name);
+    const filelock::Result lock = ours ? filelock::tryExclusive(fd) : filelock::Result::Failed;
+    const bool stale = ours && lock == filelock::Result::Taken && ::lstat(path.c_str(), &named) == 0 &&
+                       named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    Swept result = Swept::Stays;
+    if (stale && ::unlink(path.c_str()) == 0)
+        result = Swept::Removed;
+    else if (ours && (lock == filelock::Result::NoLocks || lock == filelock::Result::Failed))
+        result = Swept::CannotLock;
     ::close(fd);
-    return removed;
+    return result;
 }
 
 std::atomic<bool> renameFlagsRefused{false};
+std::atomic<bool> linksRefused{false};
 std::function<void()> beforeMoveHook;
 
 bool flagsRefused(int err) {
@@ -101,10 +140,17 @@ int moveIfFree(const std::string& from, const std::string& to) {
         return 0;
     if (!flagsRefused(errno))
         return errno;
-    // A new link refuses a taken name as the flag does; the old name goes after.
+    // A new link refuses a taken name as the flag does; the old name goes
+    // after, unless another file came to it meanwhile. Never a plain rename.
+    if (linksRefused)
+        return EPERM;
     if (::link(from.c_str(), to.c_str()) != 0)
         return errno;
-    ::unlink(from.c_str());
+    struct stat moved {
+    }, left{};
+    if (::lstat(to.c_str(), &moved) == 0 && ::lstat(from.c_str(), &left) == 0 &&
+        moved.st_dev == left.st_dev && moved.st_ino == left.st_ino)
+        ::unlink(from.c_str());
     return 0;
 }
 
@@ -117,6 +163,18 @@ enum class Match {
     // taken for it.
     Unchanged,
 };
+
+// Moves `from` to the first free one of `base`, "base-2", "base-3" ...,
+// which `to` then names: 0, or the error of the move that failed.
+int moveToFreeName(const std::string& from, const std::string& base, std::string& to) {
+    for (int n = 1; n <= NAME_TRIES; ++n) {
+        to = numbered(base, n);
+        const int err = moveIfFree(from, to);
+        if (err != EEXIST)
+            return err;
+    }
+    return EEXIST;
+}
 
 // Whether `path` holds the file answered for: itself, or a link to it.
 bool holds(const std::string& path, const FileIdentity& answered, Match match = Match::TheFile) {
@@ -150,7 +208,7 @@ int ScratchFile::removeStale(const std::string& folder) {
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (isScratchName(name))
-            removed += removeIfStale(folder + "/" + name, name) ? 1 : 0;
+            removed += sweepOne(folder + "/" + name, name) == Swept::Removed ? 1 : 0;
     }
     ::closedir(d);
     errno = saved;
@@ -171,18 +229,47 @@ ScratchFile::~ScratchFile() {
     discard();
 }
 
+namespace {
+
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int createAnew(const std::string& path) {
+    int fd;
+    do
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+} // namespace
+
 std::FILE* ScratchFile::create() {
     m_error.clear();
     discard();
+    m_path = pathFor(m_target);
+    m_swapName = false;
     // A stale scratch of ours under its name goes with the others in the
     // folder; O_EXCL refuses whatever stays.
-    const size_t slash = m_path.rfind('/');
-    removeIfStale(m_path, slash == std::string::npos ? m_path : m_path.substr(slash + 1));
+    sweepOne(m_path, baseName(m_path));
     removeStale(folderOf(m_path));
-    int fd;
-    do
-        fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    while (fd < 0 && errno == EINTR);
+    int fd = createAnew(m_path);
+    // A scratch of ours that cannot be locked stays (it may be another run's),
+    // and this one takes the next free number.
+    if (fd < 0 && errno == EEXIST) {
+        int err = EEXIST;
+        if (sweepOne(m_path, baseName(m_path)) == Swept::CannotLock)
+            for (int n = 2; n <= NAME_TRIES && err == EEXIST; ++n) {
+                const std::string other = numbered(m_path, n);
+                fd = createAnew(other);
+                err = fd < 0 ? errno : 0;
+                if (fd >= 0)
+                    m_path = other;
+            }
+        errno = err;
+    }
     if (fd < 0) {
         const int err = errno;
         m_error = "cannot create " + m_path + ": " + std::strerror(err);
@@ -239,6 +326,10 @@ bool ScratchFile::commit(Replace how, int* keptLock) {
 
 void ScratchFile::refuseRenameFlags(bool refuse) {
     renameFlagsRefused = refuse;
+}
+
+void ScratchFile::refuseLinks(bool refuse) {
+    linksRefused = refuse;
 }
 
 void ScratchFile::beforeMoveAtTarget(std::function<void()> hook) {
@@ -304,7 +395,15 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
     ::sync_file_range(m_lock, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (const std::optional<Placed> notAnswered = lookAtTarget(answered))
         return notAnswered;
+    // What comes out of the swap lies under a name of this commit's own,
+    // which no sweep of scratches takes. Without renameat2's flags nothing
+    // is swapped.
+    const SwapName own = takeSwapName();
+    if (own == SwapName::Failed)
+        return Placed::Failed;
     runBeforeMoveHook();
+    if (own == SwapName::NoFlags)
+        return replaceAside(answered);
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
         const int err = errno;
         if (err == ENOENT)
@@ -321,16 +420,40 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
     }
     runBeforeMoveHook();
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
-        // The made file stays in place; the other one goes where no sweep
-        // of scratches takes it.
+        // The made file stays in place, or has gone from it: the other one
+        // goes back to its name while that is free, else where no sweep of
+        // scratches takes it.
         const int err = errno;
         m_created = false;
         unlock();
-        keepElsewhere(m_path, "cannot move the file found at " + m_target + " back from " + m_path, err);
+        putBack(m_path, "cannot move the file found at " + m_target + " back from " + m_path, err);
         return Placed::Failed;
     }
     m_takenBy = FileIdentity::of(m_target);
     return Placed::NameTaken;
+}
+
+ScratchFile::SwapName ScratchFile::takeSwapName() {
+    if (m_swapName)
+        return SwapName::Taken;
+    const std::string base = m_target + SWAP_SUFFIX;
+    for (int n = 1; n <= NAME_TRIES; ++n) {
+        const std::string own = numbered(base, n);
+        if (renameWith(m_path, own, RENAME_NOREPLACE) == 0) {
+            m_path = own;
+            m_swapName = true;
+            return SwapName::Taken;
+        }
+        const int err = errno;
+        if (flagsRefused(err))
+            return SwapName::NoFlags;
+        if (err != EEXIST || n == NAME_TRIES) {
+            m_error = "cannot move " + m_path + " to " + own + ": " + std::strerror(err);
+            discard();
+            return SwapName::Failed;
+        }
+    }
+    return SwapName::Failed;
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity& answered) {
@@ -345,29 +468,33 @@ std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity&
 
 void ScratchFile::keepElsewhere(const std::string& from, const std::string& what, int err) {
     m_error = what + ": " + std::strerror(err);
-    for (int n = 1; n <= 100; ++n) {
-        const std::string kept = m_target + KEPT_SUFFIX + (n == 1 ? std::string() : "-" + std::to_string(n));
-        const int moved = moveIfFree(from, kept);
-        if (moved == 0) {
-            m_error += "; it is kept as " + kept;
-            return;
-        }
-        if (moved != EEXIST)
-            break;
-    }
-    m_error += "; it is still at " + from;
+    std::string kept;
+    if (moveToFreeName(from, m_target + KEPT_SUFFIX, kept) == 0)
+        m_error += "; it is kept as " + kept;
+    else
+        m_error += "; it is still at " + from;
+}
+
+void ScratchFile::putBack(const std::string& from, const std::string& what, int err) {
+    if (moveIfFree(from, m_target) == 0)
+        m_error = what + ": " + std::strerror(err) + "; it is at " + m_target + " again";
+    else
+        keepElsewhere(from, what, err);
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity& answered) {
     // Without a swap the file answered for, once looked at, is moved aside
-    // under a name no sweep takes and looked at there again; the scratch then
-    // takes the name only while it is free.
-    const std::string aside = m_path + ".old";
-    if (::rename(m_target.c_str(), aside.c_str()) != 0) {
-        const int err = errno;
-        if (err == ENOENT)
-            return std::nullopt;
-        return failedMove(err);
+    // under a free name that no sweep takes, and looked at there again; the
+    // scratch then takes the name only while it is free. Where neither the
+    // flags nor links can keep a name from being replaced, nothing is moved.
+    std::string aside;
+    const int movedAside = moveToFreeName(m_target, pathFor(m_target) + ASIDE_SUFFIX, aside);
+    if (movedAside == ENOENT)
+        return std::nullopt;
+    if (movedAside != 0) {
+        m_error = "cannot move " + m_target + " aside to " + aside + ": " + std::strerror(movedAside);
+        discard();
+        return Placed::Failed;
     }
     if (!holds(aside, answered)) {
         runBeforeMoveHook();

@@ -4,9 +4,10 @@
 // replaced by the rename, the file it points to is left alone. While it is
 // written its creator holds a lock on it (flock), so that a scratch a killed
 // run left behind can be told from one being written. The scratch has a name
-// of its own (pathFor), which no copy or download of a project file has: only
-// a file of that name, that begins as ours and that no run holds is ever
-// removed.
+// of its own (pathFor, or that name with "-2", "-3" ... added where a scratch
+// that cannot be locked holds it), which no copy or download of a project
+// file has: only a file of such a name, that begins as ours and that no run
+// holds is ever removed.
 #pragma once
 
 #include "store/FileIdentity.h"
@@ -18,7 +19,8 @@
 
 class ScratchFile {
   public:
-    // The scratch is pathFor(target).
+    // The scratch is pathFor(target) until create() or commitOnly() name
+    // another.
     explicit ScratchFile(std::string target);
     // The scratch's name for `target`: `target` with ".velmora-part" added.
     static std::string pathFor(const std::string& target);
@@ -32,10 +34,12 @@ class ScratchFile {
 
     // Creates the scratch empty, for reading and writing, and locks it; a
     // stale scratch of ours under its name is removed first, and so are the
-    // others in its folder. Whatever else has its name (a scratch another run
-    // holds, a file that does not begin as ours, a link, a FIFO) stays, and
-    // the create then fails. The caller owns the stream. Null on failure,
-    // with error() saying why.
+    // others in its folder. A scratch of ours that cannot be locked (a file
+    // system without locks) stays, and this one takes the first free name of
+    // pathFor(target) with "-2", "-3" ... added. Whatever else has its name (a
+    // scratch another run holds, a file that does not begin as ours, a link,
+    // a FIFO) stays, and the create then fails. The caller owns the stream.
+    // Null on failure, with error() saying why.
     std::FILE* create();
     // How a target that exists is replaced.
     enum class Replace {
@@ -67,10 +71,17 @@ class ScratchFile {
     // ask about and hand to the next commitOnly. Anything else at the name (a
     // folder, a FIFO) fails the commit as it fails commit(). The file at the
     // name is looked at before it is moved: one not answered for is never
-    // moved. Only one put there between that look and the move is moved, and
-    // put back; where that fails (the made file may be in place), it is kept as
-    // "<target>.velmora-kept" (or "-2", "-3", ... added when that is taken),
-    // a name no sweep of scratches takes, and error() names it.
+    // moved. Before the swap with the file answered for, the scratch takes a
+    // free name of this commit's own, "<target>.velmora-swap" (or "-2", "-3",
+    // ... added when that is taken), which no sweep of scratches takes; from
+    // then on path() is that name. Only a file put at the target between the
+    // look and the move is moved, and put back; where that fails (the made
+    // file may be in place, or have gone), it goes back to its name while
+    // that is free, else it is kept as "<target>.velmora-kept" (or "-2",
+    // "-3", ...), and error() says where it is. Without renameat2's flags the
+    // file answered for is moved aside to a free name of pathFor(target) with
+    // ".old" added, never over a file; where links are refused too, nothing
+    // is moved and the commit fails.
     Placed commitOnly(std::optional<FileIdentity> answered);
     // What the last NameTaken found at the name.
     const std::optional<FileIdentity>& takenBy() const { return m_takenBy; }
@@ -81,9 +92,10 @@ class ScratchFile {
     const std::string& error() const { return m_error; }
 
     // Removes from `folder` the scratches of working frame files and output
-    // files (pathFor of a "*.dat" or "*.vlm") that a run of this program
-    // left: regular files that begin as ours and that no one holds locked.
-    // Every other file stays. Returns how many were removed.
+    // files (pathFor of a "*.dat" or "*.vlm", numbered or not) that a run of
+    // this program left: regular files that begin as ours and that no one
+    // holds locked. Every other file stays, and so does every file where no
+    // lock can be had. Returns how many were removed.
     static int removeStale(const std::string& folder);
     // The same in the folder of `path`.
     static int removeStaleBeside(const std::string& path);
@@ -91,6 +103,8 @@ class ScratchFile {
     // commitOnly goes as on a file system that refuses renameat2's flags:
     // for the tests of its ways round them.
     static void refuseRenameFlags(bool refuse);
+    // commitOnly goes as on a file system that refuses hard links too.
+    static void refuseLinks(bool refuse);
     // Runs `hook` before each move of a file at the target's name by
     // commitOnly, once it has looked at that file: for the tests of a file
     // put there meanwhile. Empty: none.
@@ -115,13 +129,23 @@ class ScratchFile {
     // over another file; error() says what failed (`what`, `err`) and where
     // the file is.
     void keepElsewhere(const std::string& from, const std::string& what, int err);
+    // The same, but to the target's name first while that is free.
+    void putBack(const std::string& from, const std::string& what, int err);
+    enum class SwapName {
+        Taken,   // path() is the commit's own name
+        NoFlags, // the file system refuses renameat2's flags: nothing swaps
+        Failed,  // error() says why; the scratch is removed
+    };
+    // Moves the scratch to a free name of this commit's own before a swap.
+    SwapName takeSwapName();
     static void runBeforeMoveHook();
 
     std::string m_target;
     std::string m_path;
     std::string m_error;
     bool m_created = false;
-    int m_lock = -1; // a descriptor of the scratch that holds its lock
+    bool m_swapName = false; // m_path is the commit's own name
+    int m_lock = -1;         // a descriptor of the scratch that holds its lock
     std::optional<FileIdentity> m_takenBy;
 };
 

@@ -3,6 +3,7 @@
 // descriptor open for writing (NFS), a second copy opening the same file is
 // still refused and a stale scratch still goes; where the file system gives
 // no locks, the open goes on and says so once.
+#include "MadeFileFrames.h"
 #include "OneProjectSession.h"
 #include "WindowsOfProcess.h"
 
@@ -27,14 +28,17 @@ class LocksOnOtherFileSystems : public OneProjectSession {
         return p.start(velmoraBinary(), o);
     }
     // The copy's main window once the open has ended (a working file other
-    // than `before`, the one there when it started, is in place); empty when
+    // than `before`, the one there when it started, is in place and the
+    // open's scratch, `scratch` where not the usual one, is gone); empty when
     // not.
-    std::string opened(Process& p, ino_t before = 0) {
+    std::string opened(Process& p, ino_t before = 0, std::string scratch = {}) {
+        if (scratch.empty())
+            scratch = ScratchFile::pathFor(dat);
         const std::string id = shown(p, "Velmora 1.0 - .*");
         if (id.empty() || !waitUntil(
                               [&] {
                                   return framesOnDisk(dat).count == 4 && inodeOf(dat) != before &&
-                                         !fileExists(ScratchFile::pathFor(dat));
+                                         !fileExists(scratch);
                               },
                               20000))
             return {};
@@ -103,6 +107,39 @@ TEST_F(LocksOnOtherFileSystems, WithoutLocksTheOpenGoesOnSayingSoOnce) {
         // The data folder's link holds it without locks.
         EXPECT_EQ(timesIn(a.err(), "will not be stopped"), 0u) << a.err();
     }
+}
+
+// Where no lock can be had, a scratch a killed run left cannot be told from
+// one another copy is writing: it stays, and the open's working file and the
+// make's output file are written under the next free name beside it.
+TEST_F(LocksOnOtherFileSystems, WithoutLocksAKilledRunsScratchStopsNoOpenNorMake) {
+    const auto head = SDatMainHeader{}.toBytes();
+    const std::string leftDat = std::string(head.begin(), head.end()) + "left by a killed open";
+    writeFile(ScratchFile::pathFor(dat), leftDat);
+
+    Process a;
+    ASSERT_TRUE(startCopy(a, "a", "no-locks"));
+    const std::string window = opened(a, 0, ScratchFile::pathFor(dat) + "-2");
+    ASSERT_FALSE(window.empty()) << "the open does not end\n" << a.err();
+    ASSERT_TRUE(appendAFifthFrame(window)) << a.err();
+
+    // A make of that name killed meanwhile (in another copy).
+    const std::string leftVlm = readFile(vlm) + "left by a killed make";
+    writeFile(ScratchFile::pathFor(vlm), leftVlm);
+    const auto made = [&] {
+        return framesOfOutputFile(vlm) == 5 && !fileExists(ScratchFile::pathFor(vlm) + "-2");
+    };
+    for (int attempt = 0; attempt < 3 && !made(); ++attempt) {
+        focus(window);
+        runCommand("xdotool key ctrl+m");
+        waitUntil([&] { return made() || a.err().find("make: ") != std::string::npos; }, 20000);
+    }
+    EXPECT_TRUE(made()) << "the make does not end\n" << a.err();
+    EXPECT_EQ(a.err().find("make: "), std::string::npos) << a.err();
+    quit(a, window);
+
+    EXPECT_EQ(readFile(ScratchFile::pathFor(dat)), leftDat) << "the open's leftover stays";
+    EXPECT_EQ(readFile(ScratchFile::pathFor(vlm)), leftVlm) << "the make's leftover stays";
 }
 
 } // namespace

@@ -301,9 +301,11 @@ class MoveBackFailsAfterYes : public MakeAsks, public ::testing::WithParamInterf
 } // namespace
 
 // Yes for the first project's file, which another file replaces once the make
-// has looked at it; that one cannot be put back at the name, which is taken
-// from under it. The box of the failed make names where it is kept.
-TEST_P(MoveBackFailsAfterYes, TheBoxNamesTheKeptFile) {
+// has looked at it; that one cannot be swapped back, as the made file has gone
+// from the name: it goes back to its name, now free. Without a swap a third
+// file takes the name from under it. The box of the failed make names where
+// it is.
+TEST_P(MoveBackFailsAfterYes, TheBoxNamesWhereTheFileIs) {
     const bool refused = GetParam();
     makeFirstProject(2);
     appendFrames(1);
@@ -323,14 +325,14 @@ TEST_P(MoveBackFailsAfterYes, TheBoxNamesTheKeptFile) {
 
     const auto boxes = answering({"&Yes "}, [&] { w->slotFileMake(); });
 
-    const std::string kept = made() + ".velmora-kept";
+    const std::string at = refused ? made() + ".velmora-kept" : made();
     ASSERT_EQ(boxes.size(), 2u) << mainwin::shown(boxes);
     EXPECT_EQ(boxes[0].text, kQuestion);
     EXPECT_TRUE(boxes[1].text.startsWith("Make VLM... process exited with errors\n"))
         << mainwin::shown(boxes);
-    EXPECT_TRUE(boxes[1].text.endsWith(QString::fromStdString("; it is kept as " + kept)))
-        << mainwin::shown(boxes);
-    EXPECT_EQ(testsupport::readFile(kept), "the author's file");
+    const std::string where = refused ? "; it is kept as " + at : "; it is at " + at + " again";
+    EXPECT_TRUE(boxes[1].text.endsWith(QString::fromStdString(where))) << mainwin::shown(boxes);
+    EXPECT_EQ(testsupport::readFile(at), "the author's file");
     EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -221,6 +222,18 @@ TEST(ScratchFileLeftovers, StaleScratchesOfOursAreRemovedAndNoOtherFile) {
         {"j.dat.part", datHead, true},
         {"k.vlm.part", vlmHead, true},
         {"l.vlm.crdownload", vlmHead, true},
+        // The names a scratch takes beside one that cannot be locked.
+        {"m.dat.velmora-part-2", datHead, false},
+        {"n.vlm.velmora-part-17", vlmHead, false},
+        {"o.vlm.velmora-part-", vlmHead, true},
+        {"p.vlm.velmora-part-2x", vlmHead, true},
+        // A file aside, a commit's own name, a kept file: an author's file may lie there.
+        {"q.vlm.velmora-part.old", vlmHead, true},
+        {"r.vlm.velmora-part.old-2", vlmHead, true},
+        {"s.vlm.velmora-swap", vlmHead, true},
+        {"t.vlm.velmora-swap-2", vlmHead, true},
+        {"u.vlm.velmora-kept", vlmHead, true},
+        {"v.vlm.velmora-kept-2", vlmHead, true},
     };
     for (const File& f : files)
         writeFile(dir.file(f.name), f.bytes);
@@ -463,17 +476,25 @@ namespace {
 // sweep of scratches by another copy would take it.
 const std::string authorsBytes = vlmHead + "the author's file";
 
+// Where the author's file ends, and how the commit does: with renameat2's
+// flags, and without them.
+struct Ending {
+    ScratchFile::Placed placed;
+    const char* at; // where the author's file ends
+    // The error's end that says so, around that path (Failed only).
+    const char* before;
+    const char* after;
+};
+
 // Around a commit over the file answered for, the author puts another file
 // at the name: before the commit, or between its look at the name and the
 // move; and the move back is refused.
 struct Meanwhile {
     const char* name;
     bool putBefore;     // else at the first move
-    bool moveBackFails; // the name is taken from under the move back
+    bool moveBackFails; // the made file goes from the name before the move back
     bool earlierKept;   // an earlier kept file holds the kept name
-    ScratchFile::Placed placed;
-    const char* keptAs;      // where the author's file ends
-    bool passesScratchNames; // under the scratch's name or the one aside, for a moment
+    Ending withFlags, withoutFlags;
 };
 
 void PrintTo(const Meanwhile& c, std::ostream* os) {
@@ -489,12 +510,15 @@ class ScratchFileMeanwhile : public ::testing::TestWithParam<Meanwhile> {
 };
 
 // A file not answered for is never moved from its name; one put there after
-// the look is put back at once, or, where that fails, kept under a name no
-// sweep takes and named in the error. No sweep ever takes the author's file.
+// the look is put back at once, or, where that fails, goes back to its name
+// once that is free, else is kept under a name no sweep takes and named in
+// the error. Whatever another copy's sweep runs meanwhile, it never takes the
+// author's file.
 TEST_P(ScratchFileMeanwhile, TheAuthorsFileIsNeverLeftWhereASweepTakesIt) {
     const Meanwhile& c = GetParam();
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused ? "without renameat2's flags" : "with renameat2's flags");
+        const Ending& end = refused ? c.withoutFlags : c.withFlags;
         ScratchFile::refuseRenameFlags(refused);
         TempDir dir;
         const std::string target = dir.file("x.vlm");
@@ -517,14 +541,10 @@ TEST_P(ScratchFileMeanwhile, TheAuthorsFileIsNeverLeftWhereASweepTakesIt) {
         if (c.putBefore)
             putAuthorsFile();
         int moves = 0;
-        bool passed = false;
         ScratchFile::beforeMoveAtTarget([&] {
             ++moves;
-            for (const std::string& p : {scratch.path(), scratch.path() + ".old"})
-                passed = passed || (fileExists(p) && readFile(p) == authorsBytes);
-            // Another copy's sweep, but where the author's file is meant to pass.
-            if (moves == 1 || !c.passesScratchNames)
-                ScratchFile::removeStale(dir.path());
+            // Another copy's open or make in the folder.
+            ScratchFile::removeStale(dir.path());
             if (moves == 1 && !c.putBefore)
                 putAuthorsFile();
             if (moves == 2 && c.moveBackFails) {
@@ -535,37 +555,177 @@ TEST_P(ScratchFileMeanwhile, TheAuthorsFileIsNeverLeftWhereASweepTakesIt) {
             }
         });
 
-        EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
+        EXPECT_EQ(int(scratch.commitOnly(answered)), int(end.placed)) << scratch.error();
         ScratchFile::beforeMoveAtTarget({});
-        EXPECT_EQ(passed, c.passesScratchNames);
         EXPECT_EQ(ScratchFile::removeStale(dir.path()), 0) << "another copy's sweep takes nothing";
-        const std::string kept = dir.file(c.keptAs);
-        EXPECT_EQ(readFile(kept), authorsBytes);
-        EXPECT_TRUE(FileIdentity::of(kept) == authors) << "the very file";
-        EXPECT_FALSE(fileExists(scratch.path() + ".old"));
+        const std::string at = dir.file(end.at);
+        EXPECT_EQ(readFile(at), authorsBytes);
+        EXPECT_TRUE(FileIdentity::of(at) == authors) << "the very file";
+        EXPECT_FALSE(fileExists(ScratchFile::pathFor(target) + ".old"));
         if (c.earlierKept) {
             EXPECT_EQ(readFile(dir.file("x.vlm.velmora-kept")), "kept before");
         }
-        if (c.placed == ScratchFile::Placed::NameTaken) {
+        if (end.placed == ScratchFile::Placed::NameTaken) {
             EXPECT_TRUE(scratch.takenBy() == authors) << "names the file found";
             EXPECT_EQ(readFile(scratch.path()), "new bytes");
+            scratch.discard();
+            EXPECT_FALSE(fileExists(scratch.path())) << "No removes the made file";
         } else {
-            EXPECT_NE(scratch.error().find("; it is kept as " + kept), std::string::npos) << scratch.error();
+            const std::string where = end.before + at + end.after;
+            EXPECT_TRUE(scratch.error().size() >= where.size() &&
+                        scratch.error().compare(scratch.error().size() - where.size(), where.size(), where) ==
+                            0)
+                << scratch.error();
             EXPECT_FALSE(fileExists(scratch.path()));
         }
+        EXPECT_FALSE(fileExists(ScratchFile::pathFor(target)));
+        EXPECT_FALSE(fileExists(target + ".velmora-swap")) << "nothing is left under the commit's own name";
     }
 }
 
+const Ending askedAbout{ScratchFile::Placed::NameTaken, "x.vlm", "", ""};
+// The made file has gone from the name: the author's file goes back to it.
+const Ending backAtItsName{ScratchFile::Placed::Failed, "x.vlm", "; it is at ", " again"};
+const Ending kept{ScratchFile::Placed::Failed, "x.vlm.velmora-kept", "; it is kept as ", ""};
+const Ending keptSecond{ScratchFile::Placed::Failed, "x.vlm.velmora-kept-2", "; it is kept as ", ""};
+
+// Without a swap, a third file takes the name the author's file left.
 INSTANTIATE_TEST_SUITE_P(
     Table, ScratchFileMeanwhile,
-    ::testing::Values(
-        Meanwhile{"PutBeforeTheCommit", true, false, false, ScratchFile::Placed::NameTaken, "x.vlm", false},
-        Meanwhile{"PutAfterTheLook", false, false, false, ScratchFile::Placed::NameTaken, "x.vlm", true},
-        Meanwhile{"MoveBackFails", false, true, false, ScratchFile::Placed::Failed, "x.vlm.velmora-kept",
-                  true},
-        Meanwhile{"MoveBackFailsBesideAnEarlierKeptFile", false, true, true, ScratchFile::Placed::Failed,
-                  "x.vlm.velmora-kept-2", true}),
+    ::testing::Values(Meanwhile{"PutBeforeTheCommit", true, false, false, askedAbout, askedAbout},
+                      Meanwhile{"PutAfterTheLook", false, false, false, askedAbout, askedAbout},
+                      Meanwhile{"MoveBackFails", false, true, false, backAtItsName, kept},
+                      Meanwhile{"MoveBackFailsBesideAnEarlierKeptFile", false, true, true, backAtItsName,
+                                keptSecond}),
     [](const ::testing::TestParamInfo<Meanwhile>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// The made file begins as an output file does: a killed run's is swept.
+const std::string madeBytes = vlmHead + "new bytes";
+
+class ScratchFileKilled : public ::testing::TestWithParam<bool> {
+  protected:
+    void TearDown() override {
+        ScratchFile::refuseRenameFlags(false);
+        ScratchFile::beforeMoveAtTarget({});
+    }
+};
+
+// A file put at the name between the look and the swap, another copy's sweep
+// once it has come out of the swap, then the run is killed before it puts it
+// back: the file lies whole under a name no sweep takes, and the next open or
+// make in the folder leaves it there.
+TEST_P(ScratchFileKilled, BetweenTheSwapAndTheSwapBackTheAuthorsFileIsKept) {
+    const bool refused = GetParam();
+    TempDir dir;
+    const std::string target = dir.file("x.vlm");
+    writeFile(target, "old");
+    const std::optional<FileIdentity> answered = FileIdentity::of(target);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        // The run that is killed: nothing of it is cleaned up.
+        ScratchFile::refuseRenameFlags(refused);
+        ScratchFile scratch(target);
+        std::FILE* f = scratch.create();
+        if (!f || std::fwrite(madeBytes.data(), 1, madeBytes.size(), f) != madeBytes.size() ||
+            std::fclose(f) != 0)
+            _exit(2);
+        int moves = 0;
+        ScratchFile::beforeMoveAtTarget([&] {
+            if (++moves == 1) {
+                if (rename(target.c_str(), dir.file("moved.vlm").c_str()) != 0)
+                    _exit(3);
+                writeFile(target, authorsBytes);
+                return;
+            }
+            ScratchFile::removeStale(dir.path());
+            _exit(0);
+        });
+        scratch.commitOnly(answered);
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run was not stopped between the moves";
+
+    // The next open or make in the folder, of the same name.
+    ScratchFile::removeStale(dir.path());
+    ScratchFile next(target);
+    std::FILE* f = next.create();
+    ASSERT_NE(f, nullptr) << next.error();
+    std::fclose(f);
+    next.discard();
+
+    const std::string kept = refused ? dir.file("x.vlm.velmora-part.old") : dir.file("x.vlm.velmora-swap");
+    EXPECT_EQ(readFile(kept), authorsBytes) << "the author's file is whole";
+    if (refused) {
+        EXPECT_FALSE(fileExists(target)) << "the made file waited beside";
+    } else {
+        EXPECT_EQ(readFile(target), madeBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScratchFileKilled, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithoutRenameFlags" : "WithRenameFlags";
+                         });
+
+} // namespace
+
+namespace {
+
+// Without renameat2's flags the file answered for is moved aside, never over
+// a file: not over one a killed make left aside, and not at all where links
+// are refused too; then the commit fails and the file stays at its name.
+TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
+    struct Aside {
+        const char* name;
+        bool linksRefused;
+        ScratchFile::Placed placed;
+        const char* target; // the bytes at the name afterwards
+    };
+    const Aside cases[] = {
+        {"AnEarlierFileAside", false, ScratchFile::Placed::Moved, "new bytes"},
+        {"LinksRefusedToo", true, ScratchFile::Placed::Failed, "old"},
+    };
+    for (const Aside& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFile::refuseRenameFlags(true);
+        ScratchFile::refuseLinks(c.linksRefused);
+        TempDir dir;
+        const std::string target = dir.file("x.vlm");
+        const std::string aside = ScratchFile::pathFor(target) + ".old";
+        // The author's file a killed make left aside.
+        writeFile(aside, authorsBytes);
+        const std::optional<FileIdentity> earlier = FileIdentity::of(aside);
+        ScratchFile scratch(target);
+        std::FILE* f = scratch.create();
+        ASSERT_NE(f, nullptr) << scratch.error();
+        ASSERT_GE(std::fputs("new bytes", f), 0);
+        ASSERT_EQ(std::fclose(f), 0);
+        writeFile(target, "old");
+        const std::optional<FileIdentity> answered = FileIdentity::of(target);
+
+        EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
+        ScratchFile::refuseRenameFlags(false);
+        ScratchFile::refuseLinks(false);
+        EXPECT_EQ(readFile(target), c.target);
+        EXPECT_EQ(readFile(aside), authorsBytes) << "the file aside is kept";
+        EXPECT_TRUE(FileIdentity::of(aside) == earlier);
+        EXPECT_FALSE(fileExists(aside + "-2")) << "nothing else is left aside";
+        EXPECT_FALSE(fileExists(scratch.path()));
+        if (c.placed == ScratchFile::Placed::Failed) {
+            EXPECT_TRUE(FileIdentity::of(target) == answered) << "the file answered for stays at its name";
+            EXPECT_EQ(scratch.error(),
+                      "cannot move " + target + " aside to " + aside + ": " + std::strerror(EPERM));
+        }
+    }
+}
 
 } // namespace
 
