@@ -4,6 +4,7 @@
 #include "app/StartupLogo.h"
 #include "app/Velmora.h"
 #include "capture/XErrorHandlers.h"
+#include "store/AllocationPhase.h"
 #include "store/DatRecords.h"
 #include "store/Diagnostics.h"
 
@@ -12,11 +13,13 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -50,10 +53,27 @@ constexpr int kToolkitThreads = 2;
     std::_Exit(status);
 }
 
+// Written without allocating: it is said when memory has run out.
 [[noreturn]] void endForMemory() {
-    diag::print("velmora cannot start: not enough memory\n");
+    static const char line[] = "velmora cannot start: not enough memory\n";
+    diag::writeAll(line, sizeof line - 1);
     endNow(1);
 }
+
+// Set while the windows are built.
+std::atomic<bool> buildingWindows{false};
+
+// While the windows are built, an allocation that finds no memory ends the
+// start there, whoever asked and on whichever thread: the toolkit does not
+// survive it (an exception unwinding through a half-built widget, memory its
+// libraries use unchecked). See the allocation functions below main.
+class WindowsBuild {
+  public:
+    WindowsBuild() { buildingWindows = true; }
+    ~WindowsBuild() { buildingWindows = false; }
+    WindowsBuild(const WindowsBuild&) = delete;
+    WindowsBuild& operator=(const WindowsBuild&) = delete;
+};
 
 // Whether a thread's stack no longer fits in the address space: a thread
 // start refused under an address-space limit fails as if threads ran out.
@@ -203,12 +223,17 @@ std::string makeDataFolder() {
 // line; memory that runs out while they are built ends the start with a line.
 void showWindows(QApplication& app, int argc, char** argv) {
     try {
-        auto* logo = new StartupLogo(nullptr, nullptr);
-        logo->show();
-        auto* window = new Velmora();
-        window->setObjectName("velmora");
-        QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
-        window->show();
+        Velmora* window = nullptr;
+        {
+            WindowsBuild build;
+            AllocationPhase phase("windows");
+            auto* logo = new StartupLogo(nullptr, nullptr);
+            logo->show();
+            window = new Velmora();
+            window->setObjectName("velmora");
+            QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+            window->show();
+        }
         if (argc > 1)
             window->openFromArgv(argv[1]);
     } catch (const std::bad_alloc&) {
@@ -224,6 +249,100 @@ int endAfterRun(int status) {
 }
 
 } // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Every allocation of the process passes through these on its way to the
+// next allocator (the C library's, or one a test preloads): the executable's
+// definitions come first. Until the next ones are found, the C library's
+// serve. The sanitizer brings its own allocator, and is run without limits.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+
+struct NextAllocators {
+    std::atomic<void* (*)(size_t)> malloc{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> calloc{nullptr};
+    std::atomic<void* (*)(void*, size_t)> realloc{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> memalign{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> alignedAlloc{nullptr};
+    std::atomic<int (*)(void**, size_t, size_t)> posixMemalign{nullptr};
+};
+NextAllocators nextAllocators;
+
+template <class F> void findNext(std::atomic<F>& slot, const char* name) {
+    slot = reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+__attribute__((constructor)) void findNextAllocators() {
+    findNext(nextAllocators.malloc, "malloc");
+    findNext(nextAllocators.calloc, "calloc");
+    findNext(nextAllocators.realloc, "realloc");
+    findNext(nextAllocators.memalign, "memalign");
+    findNext(nextAllocators.alignedAlloc, "aligned_alloc");
+    findNext(nextAllocators.posixMemalign, "posix_memalign");
+}
+
+void* given(void* p, bool asked) {
+    if (!p && asked && buildingWindows.load(std::memory_order_relaxed))
+        endForMemory();
+    return p;
+}
+
+template <class F> F nextOf(const std::atomic<F>& slot) {
+    return slot.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+    const auto f = nextOf(nextAllocators.malloc);
+    return given(f ? f(size) : __libc_malloc(size), size != 0);
+}
+
+void* calloc(size_t count, size_t size) {
+    const auto f = nextOf(nextAllocators.calloc);
+    return given(f ? f(count, size) : __libc_calloc(count, size), count != 0 && size != 0);
+}
+
+// A size of 0 frees.
+void* realloc(void* old, size_t size) {
+    const auto f = nextOf(nextAllocators.realloc);
+    return given(f ? f(old, size) : __libc_realloc(old, size), size != 0);
+}
+
+void* memalign(size_t alignment, size_t size) {
+    const auto f = nextOf(nextAllocators.memalign);
+    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    const auto f = nextOf(nextAllocators.alignedAlloc);
+    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    if (const auto f = nextOf(nextAllocators.posixMemalign)) {
+        const int result = f(out, alignment, size);
+        if (result == ENOMEM)
+            given(nullptr, true);
+        return result;
+    }
+    void* p = given(__libc_memalign(alignment, size), size != 0);
+    if (!p && size != 0)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+} // extern "C"
+#endif
 
 int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG and the frame writer
