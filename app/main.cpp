@@ -3,6 +3,7 @@
 #include "app/PaintThreads.h"
 #include "app/StartupLogo.h"
 #include "app/Velmora.h"
+#include "canvas/VLImageHolder.h"
 #include "capture/XErrorHandlers.h"
 #include "store/AllocationPhase.h"
 #include "store/DatRecords.h"
@@ -12,6 +13,7 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -66,13 +69,52 @@ std::atomic<bool> buildingWindows{false};
 // While the windows are built, an allocation that finds no memory ends the
 // start there, whoever asked and on whichever thread: the toolkit does not
 // survive it (an exception unwinding through a half-built widget, memory its
-// libraries use unchecked). See the allocation functions below main.
+// libraries use unchecked, a window painted black when its backing store
+// finds none). See the allocation functions below main.
 class WindowsBuild {
   public:
-    WindowsBuild() { buildingWindows = true; }
-    ~WindowsBuild() { buildingWindows = false; }
+    WindowsBuild() = default;
     WindowsBuild(const WindowsBuild&) = delete;
     WindowsBuild& operator=(const WindowsBuild&) = delete;
+
+  private:
+    struct Flag {
+        Flag() { buildingWindows = true; }
+        ~Flag() { buildingWindows = false; }
+    } m_flag;
+    AllocationPhase m_phase{"windows"};
+};
+
+// The toolkit makes a window's backing store when it paints it the first
+// time, in the event loop: the build lasts until the main window's first
+// paint is done. A frame view that lost its connection while the windows were
+// built says so then, as the window shows.
+class UntilFirstPaint : public QObject {
+  public:
+    UntilFirstPaint(Velmora* window, std::unique_ptr<WindowsBuild> build)
+        : QObject(window), m_window(window), m_build(std::move(build)) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_window && e->type() == QEvent::Paint && !m_ending) {
+            m_ending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_build.reset();
+                m_window->removeEventFilter(this);
+                if (VLImageHolder* holder = m_window->imageHolder())
+                    holder->holderConnected();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    Velmora* m_window;
+    std::unique_ptr<WindowsBuild> m_build;
+    bool m_ending = false;
 };
 
 // Whether a thread's stack no longer fits in the address space: a thread
@@ -223,19 +265,20 @@ std::string makeDataFolder() {
 // line; memory that runs out while they are built ends the start with a line.
 void showWindows(QApplication& app, int argc, char** argv) {
     try {
-        Velmora* window = nullptr;
-        {
-            WindowsBuild build;
-            AllocationPhase phase("windows");
-            auto* logo = new StartupLogo(nullptr, nullptr);
-            logo->show();
-            window = new Velmora();
-            window->setObjectName("velmora");
-            QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
-            window->show();
-        }
-        if (argc > 1)
+        auto build = std::make_unique<WindowsBuild>();
+        auto* logo = new StartupLogo(nullptr, nullptr);
+        logo->show();
+        auto* window = new Velmora();
+        window->setObjectName("velmora");
+        QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+        window->show();
+        if (argc > 1) {
+            // The open reports its own failures.
+            build.reset();
             window->openFromArgv(argv[1]);
+        } else {
+            new UntilFirstPaint(window, std::move(build));
+        }
     } catch (const std::bad_alloc&) {
         endForMemory();
     }

@@ -46,8 +46,9 @@ TEST_F(StartAllocationFails, AtAnyPlaceOfTheWindowsBuildEndsWithItsLineOrShows) 
     const long count = allocationsOfTheBuild();
     ASSERT_GT(count, 1000) << "the build of the windows reports no count of its allocations";
     // The counts of two starts differ a little (the toolkit's threads
-    // allocate beside the build): every N here lies well inside it.
-    const double places[] = {0, 0.001, 0.01, 0.03, 0.1, 0.25, 0.5, 0.75, 0.9};
+    // allocate beside the build, and the events before the first paint
+    // vary): every N here lies well inside it.
+    const double places[] = {0, 0.001, 0.01, 0.03, 0.1, 0.25, 0.5, 0.75};
     for (const double place : places) {
         const long n = 1 + long(place * double(count));
         for (const char* onwards : {"", "+"}) {
@@ -57,6 +58,9 @@ TEST_F(StartAllocationFails, AtAnyPlaceOfTheWindowsBuildEndsWithItsLineOrShows) 
             ASSERT_TRUE(p.start(velmoraBinary(), failing(spec)));
             const StartOutcome o = startOutcome(p, "velmora cannot start: not enough memory\n");
             EXPECT_TRUE(o.fault.empty()) << o.fault;
+            // Memory that runs out anywhere in the build ends the start: no
+            // window shows that was built or painted without it.
+            EXPECT_FALSE(o.shown) << p.err();
             EXPECT_NE(p.err().find("velmora-test: allocation " + std::to_string(n) + " of windows failed"),
                       std::string::npos)
                 << "the allocation did not fail while the windows were built\n"
