@@ -3,7 +3,9 @@
 #include "app/PaintThreads.h"
 #include "app/StartupLogo.h"
 #include "app/Velmora.h"
+#include "canvas/VLImageHolder.h"
 #include "capture/XErrorHandlers.h"
+#include "store/AllocationPhase.h"
 #include "store/DatRecords.h"
 #include "store/Diagnostics.h"
 
@@ -11,12 +13,16 @@
 #include <QFont>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTimer>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -51,10 +57,66 @@ constexpr int kToolkitThreads = 2;
     std::_Exit(status);
 }
 
+// Written without allocating: it is said when memory has run out.
 [[noreturn]] void endForMemory() {
-    diag::print("velmora cannot start: not enough memory\n");
+    static const char line[] = "velmora cannot start: not enough memory\n";
+    diag::writeAll(line, sizeof line - 1);
     endNow(1);
 }
+
+// Set while the windows are built.
+std::atomic<bool> buildingWindows{false};
+
+// While the windows are built, an allocation that finds no memory ends the
+// start there, whoever asked and on whichever thread: the toolkit does not
+// survive it (an exception unwinding through a half-built widget, memory its
+// libraries use unchecked, a window painted black when its backing store
+// finds none). See the allocation functions below main.
+class WindowsBuild {
+  public:
+    WindowsBuild() = default;
+    WindowsBuild(const WindowsBuild&) = delete;
+    WindowsBuild& operator=(const WindowsBuild&) = delete;
+
+  private:
+    struct Flag {
+        Flag() { buildingWindows = true; }
+        ~Flag() { buildingWindows = false; }
+    } m_flag;
+    AllocationPhase m_phase{"windows"};
+};
+
+// The toolkit makes a window's backing store when it paints it the first
+// time, in the event loop: the build lasts until the main window's first
+// paint is done. A frame view that lost its connection while the windows were
+// built says so then, as the window shows.
+class UntilFirstPaint : public QObject {
+  public:
+    UntilFirstPaint(Velmora* window, std::unique_ptr<WindowsBuild> build)
+        : QObject(window), m_window(window), m_build(std::move(build)) {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == m_window && e->type() == QEvent::Paint && !m_ending) {
+            m_ending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_build.reset();
+                m_window->removeEventFilter(this);
+                if (VLImageHolder* holder = m_window->imageHolder())
+                    holder->holderConnected();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    Velmora* m_window;
+    std::unique_ptr<WindowsBuild> m_build;
+    bool m_ending = false;
+};
 
 // Whether a thread's stack no longer fits in the address space: a thread
 // start refused under an address-space limit fails as if threads ran out.
@@ -222,14 +284,20 @@ void tellUnlocked(const std::string& why, bool toolkitRuns) {
 // line; memory that runs out while they are built ends the start with a line.
 void showWindows(QApplication& app, int argc, char** argv) {
     try {
+        auto build = std::make_unique<WindowsBuild>();
         auto* logo = new StartupLogo(nullptr, nullptr);
         logo->show();
         auto* window = new Velmora();
         window->setObjectName("velmora");
         QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
         window->show();
-        if (argc > 1)
+        if (argc > 1) {
+            // The open reports its own failures.
+            build.reset();
             window->openFromArgv(argv[1]);
+        } else {
+            new UntilFirstPaint(window, std::move(build));
+        }
     } catch (const std::bad_alloc&) {
         endForMemory();
     }
@@ -243,6 +311,100 @@ int endAfterRun(int status) {
 }
 
 } // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Every allocation of the process passes through these on its way to the
+// next allocator (the C library's, or one a test preloads): the executable's
+// definitions come first. Until the next ones are found, the C library's
+// serve. The sanitizer brings its own allocator, and is run without limits.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+
+struct NextAllocators {
+    std::atomic<void* (*)(size_t)> malloc{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> calloc{nullptr};
+    std::atomic<void* (*)(void*, size_t)> realloc{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> memalign{nullptr};
+    std::atomic<void* (*)(size_t, size_t)> alignedAlloc{nullptr};
+    std::atomic<int (*)(void**, size_t, size_t)> posixMemalign{nullptr};
+};
+NextAllocators nextAllocators;
+
+template <class F> void findNext(std::atomic<F>& slot, const char* name) {
+    slot = reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+__attribute__((constructor)) void findNextAllocators() {
+    findNext(nextAllocators.malloc, "malloc");
+    findNext(nextAllocators.calloc, "calloc");
+    findNext(nextAllocators.realloc, "realloc");
+    findNext(nextAllocators.memalign, "memalign");
+    findNext(nextAllocators.alignedAlloc, "aligned_alloc");
+    findNext(nextAllocators.posixMemalign, "posix_memalign");
+}
+
+void* given(void* p, bool asked) {
+    if (!p && asked && buildingWindows.load(std::memory_order_relaxed))
+        endForMemory();
+    return p;
+}
+
+template <class F> F nextOf(const std::atomic<F>& slot) {
+    return slot.load(std::memory_order_relaxed);
+}
+
+} // namespace
+
+extern "C" {
+
+void* malloc(size_t size) {
+    const auto f = nextOf(nextAllocators.malloc);
+    return given(f ? f(size) : __libc_malloc(size), size != 0);
+}
+
+void* calloc(size_t count, size_t size) {
+    const auto f = nextOf(nextAllocators.calloc);
+    return given(f ? f(count, size) : __libc_calloc(count, size), count != 0 && size != 0);
+}
+
+// A size of 0 frees.
+void* realloc(void* old, size_t size) {
+    const auto f = nextOf(nextAllocators.realloc);
+    return given(f ? f(old, size) : __libc_realloc(old, size), size != 0);
+}
+
+void* memalign(size_t alignment, size_t size) {
+    const auto f = nextOf(nextAllocators.memalign);
+    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+}
+
+void* aligned_alloc(size_t alignment, size_t size) {
+    const auto f = nextOf(nextAllocators.alignedAlloc);
+    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+}
+
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    if (const auto f = nextOf(nextAllocators.posixMemalign)) {
+        const int result = f(out, alignment, size);
+        if (result == ENOMEM)
+            given(nullptr, true);
+        return result;
+    }
+    void* p = given(__libc_memalign(alignment, size), size != 0);
+    if (!p && size != 0)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+} // extern "C"
+#endif
 
 int main(int argc, char** argv) {
     // Past the file size limit a write fails with EFBIG and the frame writer
