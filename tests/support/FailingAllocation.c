@@ -6,7 +6,9 @@
 // aligned allocations are counted alike, and so is operator new, which
 // allocates through malloc. The program names its phases through
 // velmora_allocation_phase (store/AllocationPhase). The first failure writes
-// "velmora-test: allocation <N> of <phase> failed" to standard error.
+// "velmora-test: allocation <N> of <phase> failed" to standard error; each
+// end of the phase writes "velmora-test: <phase> made <count> allocations",
+// from which a test picks its N.
 #define _GNU_SOURCE
 #include <errno.h>
 #include <stdatomic.h>
@@ -46,6 +48,13 @@ void velmora_allocation_phase(const char* name, int entering) {
     if (entering)
         atomic_store(&counted, 0);
     atomic_store(&active, entering);
+    if (!entering) {
+        char line[128];
+        const int len = snprintf(line, sizeof line, "velmora-test: %s made %ld allocations\n", wantedPhase,
+                                 atomic_load(&counted));
+        if (len > 0)
+            (void)!write(2, line, (size_t)len);
+    }
 }
 
 // Whether this allocation fails.
