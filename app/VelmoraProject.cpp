@@ -749,7 +749,15 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
     in.answered = answered;
     OutputFileMaker maker(in, services);
     making.emplace("make");
-    room.emplace();
+    try {
+        room.emplace();
+    } catch (const std::bad_alloc&) {
+        making.reset();
+        diag::print("make: no memory\n");
+        if (cause)
+            *cause = "not enough memory to make " + in.outputPath;
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    }
     const int result = maker.make();
     making.reset();
     room.reset();

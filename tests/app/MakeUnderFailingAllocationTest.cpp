@@ -13,9 +13,11 @@
 #include "support/ProcessFigures.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <unistd.h>
 
@@ -41,14 +43,24 @@ const std::string& projectFile() {
     return vlm;
 }
 
-class MakeOutOfMemory : public OneProgramSession {
+class MakeOutOfMemory : public AuthorSession {
   protected:
     void TearDown() override {
-        if (!m_p.err().empty()) {
-            EXPECT_EQ(m_p.err().find("Fatal signal"), std::string::npos) << m_p.err();
-            EXPECT_EQ(m_p.err().find("terminate called"), std::string::npos) << m_p.err();
+        endProgram();
+        AuthorSession::TearDown();
+    }
+    // The program of this step; each start has one of its own.
+    Process& p() { return *m_run; }
+    // Ends the program when it still runs; it never ended by a signal.
+    void endProgram() {
+        if (!m_run)
+            return;
+        EXPECT_EQ(p().err().find("Fatal signal"), std::string::npos) << p().err();
+        EXPECT_EQ(p().err().find("terminate called"), std::string::npos) << p().err();
+        if (p().running()) {
+            p().signal(SIGKILL);
+            p().wait(5000);
         }
-        OneProgramSession::TearDown();
     }
     std::string vlm() const { return root.file("project.vlm"); }
     std::string dat() const { return root.file("project.dat"); }
@@ -63,11 +75,13 @@ class MakeOutOfMemory : public OneProgramSession {
         o.env["QT_LOGGING_RULES"] = "velmora.app.longwork.debug=true";
         for (const auto& [k, v] : env)
             o.env[k] = v;
-        ASSERT_TRUE(m_p.start(velmoraBinary(), o));
+        endProgram();
+        m_run = std::make_unique<Process>();
+        ASSERT_TRUE(p().start(velmoraBinary(), o));
         m_main = startedWindow();
-        ASSERT_FALSE(m_main.empty()) << m_p.err();
-        ASSERT_TRUE(m_p.waitForErr(opened(), 60000)) << m_p.err();
-        ASSERT_TRUE(m_p.waitForErr("Input taken again", 30000)) << m_p.err();
+        ASSERT_FALSE(m_main.empty()) << p().err();
+        ASSERT_TRUE(p().waitForErr(opened(), 60000)) << p().err();
+        ASSERT_TRUE(p().waitForErr("Input taken again", 30000)) << p().err();
         ASSERT_TRUE(waitUntil([&] { return fileExists(dat()); }, 10000));
     }
 
@@ -78,19 +92,20 @@ class MakeOutOfMemory : public OneProgramSession {
     // when the make was whole.
     Ending makeOnce() {
         const auto before = std::filesystem::last_write_time(vlm());
-        const size_t takenBefore = timesIn(m_p.err(), "Input taken again");
+        const size_t takenBefore = timesIn(p().err(), "Input taken again");
         focus(m_main);
         runCommand("xdotool key ctrl+m");
         std::string box;
         const auto made = [&] {
             return std::filesystem::last_write_time(vlm()) != before &&
                    !fileExists(ScratchFile::pathFor(vlm())) &&
-                   timesIn(m_p.err(), "Input taken again") > takenBefore;
+                   timesIn(p().err(), "Input taken again") > takenBefore;
         };
-        waitUntil([&] { return !m_p.running() || made() || !(box = shownWindow("Velmora 1.0", 0)).empty(); },
+        waitUntil([&] { return !p().running() || made() || !(box = shownWindow("Velmora 1.0", 0)).empty(); },
                   60000);
-        if (!m_p.running()) {
-            ADD_FAILURE() << "the program ended\n" << m_p.err();
+        if (!p().running()) {
+            const auto status = p().wait(1000);
+            ADD_FAILURE() << "the program ended, status " << (status ? *status : -1) << "\n" << p().err();
             return Ending::Neither;
         }
         if (box.empty())
@@ -98,15 +113,19 @@ class MakeOutOfMemory : public OneProgramSession {
         EXPECT_EQ(std::filesystem::last_write_time(vlm()), before) << "a failed make touched the output file";
         EXPECT_FALSE(fileExists(ScratchFile::pathFor(vlm()))) << "the scratch stays";
         EXPECT_EQ(framesInWorkingFileHeader(dat()), kFrames) << "the project is not kept";
-        EXPECT_NE(m_p.err().find("not enough memory"), std::string::npos) << m_p.err();
+        // No memory, or no memory for a thread of the make.
+        EXPECT_TRUE(p().err().find("make: no memory") != std::string::npos ||
+                    p().err().find("make: a thread cannot be started") != std::string::npos)
+            << p().err();
         focus(box);
         runCommand("xdotool key Return");
         EXPECT_TRUE(waitUntil([&] { return shownWindow("Velmora 1.0", 0).empty(); }, 10000));
-        EXPECT_TRUE(waitUntil([&] { return timesIn(m_p.err(), "Input taken again") > takenBefore; }, 10000))
-            << m_p.err();
+        EXPECT_TRUE(waitUntil([&] { return timesIn(p().err(), "Input taken again") > takenBefore; }, 10000))
+            << p().err();
         return Ending::Box;
     }
 
+    std::unique_ptr<Process> m_run;
     std::string m_main;
 };
 
@@ -139,12 +158,12 @@ class MakeWithFailingAllocation : public MakeOutOfMemory, public ::testing::With
         startOnProject(seam("make:2000000000"));
         if (HasFatalFailure())
             return -1;
-        EXPECT_EQ(makeOnce(), Ending::Made) << m_p.err();
+        EXPECT_EQ(makeOnce(), Ending::Made) << p().err();
         std::smatch m;
-        const std::string err = m_p.err();
+        const std::string err = p().err();
         if (std::regex_search(err, m, std::regex("velmora-test: make made ([0-9]+) allocations")))
             s_counted = std::stol(m[1]);
-        quit(m_p, m_main);
+        quit(p(), m_main);
         endProgram();
         unlink(dat().c_str());
         return s_counted;
@@ -158,25 +177,25 @@ TEST_P(MakeWithFailingAllocation, EndsInItsFileOrItsBoxAndTheProgramGoesOn) {
     long n = 1;
     if (c.share > 0) {
         const long count = counted();
-        ASSERT_GT(count, 10) << "a make reported no count of its allocations\n" << m_p.err();
+        ASSERT_GT(count, 10) << "a make reported no count of its allocations\n" << p().err();
         n = std::max(1L, long(double(count) * c.share));
     }
     const std::string want = std::string(c.phase) + ":" + std::to_string(n) + (c.onwards ? "+" : "");
     SCOPED_TRACE(want);
     ASSERT_NO_FATAL_FAILURE(startOnProject(seam(want)));
     const Ending first = makeOnce();
-    ASSERT_NE(first, Ending::Neither) << "the make ended in neither its file nor its box\n" << m_p.err();
+    ASSERT_NE(first, Ending::Neither) << "the make ended in neither its file nor its box\n" << p().err();
     // The allocation failed where it was meant to.
-    EXPECT_NE(m_p.err().find("velmora-test: allocation " + std::to_string(n) + " of " + c.phase + " failed"),
+    EXPECT_NE(p().err().find("velmora-test: allocation " + std::to_string(n) + " of " + c.phase + " failed"),
               std::string::npos)
-        << m_p.err();
+        << p().err();
     EXPECT_EQ(first, Ending::Box) << "an allocation failed and the make went on";
     // The program answers: the next make ends the same way, and Exit ends it.
-    ASSERT_NE(makeOnce(), Ending::Neither) << m_p.err();
-    quit(m_p, m_main);
-    const auto status = m_p.wait(1);
-    ASSERT_TRUE(status.has_value()) << "Exit did not end the program\n" << m_p.err();
-    EXPECT_EQ(*status, 0) << m_p.err();
+    ASSERT_NE(makeOnce(), Ending::Neither) << p().err();
+    quit(p(), m_main);
+    const auto status = p().wait(1);
+    ASSERT_TRUE(status.has_value()) << "Exit did not end the program\n" << p().err();
+    EXPECT_EQ(*status, 0) << p().err();
 }
 
 const SeamCase kSeamCases[] = {
@@ -205,17 +224,18 @@ TEST_F(MakeOutOfMemory, UnderAnAddressSpaceLimitEndsInItsFileOrItsBox) {
     int boxes = 0;
     for (const long extraMb : {4, 24, 48, 96, 0}) {
         SCOPED_TRACE(std::to_string(extraMb) + " MiB above");
-        const long kb = statusKb(m_p.pid(), "VmSize:");
+        const long kb = statusKb(p().pid(), "VmSize:");
         ASSERT_GT(kb, 0);
+        // The soft limit alone: it is raised again afterwards.
         const std::string limit =
-            extraMb == 0 ? std::string("unlimited") : std::to_string((kb + extraMb * 1024) * 1024);
-        ASSERT_NE(runCommand("prlimit --pid " + std::to_string(m_p.pid()) + " --as=" + limit + " && echo limited")
+            (extraMb == 0 ? std::string("unlimited") : std::to_string((kb + extraMb * 1024) * 1024)) + ":";
+        ASSERT_NE(runCommand("prlimit --pid " + std::to_string(p().pid()) + " --as=" + limit + " && echo limited")
                       .find("limited"),
                   std::string::npos);
         const Ending e = makeOnce();
-        ASSERT_NE(e, Ending::Neither) << m_p.err();
+        ASSERT_NE(e, Ending::Neither) << p().err();
         if (extraMb == 0)
-            EXPECT_EQ(e, Ending::Made) << m_p.err();
+            EXPECT_EQ(e, Ending::Made) << p().err();
         if (e == Ending::Box)
             ++boxes;
         else
