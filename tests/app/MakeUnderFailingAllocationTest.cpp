@@ -229,9 +229,10 @@ TEST_F(MakeOutOfMemory, UnderAnAddressSpaceLimitEndsInItsFileOrItsBox) {
         // The soft limit alone: it is raised again afterwards.
         const std::string limit =
             (extraMb == 0 ? std::string("unlimited") : std::to_string((kb + extraMb * 1024) * 1024)) + ":";
-        ASSERT_NE(runCommand("prlimit --pid " + std::to_string(p().pid()) + " --as=" + limit + " && echo limited")
-                      .find("limited"),
-                  std::string::npos);
+        ASSERT_NE(
+            runCommand("prlimit --pid " + std::to_string(p().pid()) + " --as=" + limit + " && echo limited")
+                .find("limited"),
+            std::string::npos);
         const Ending e = makeOnce();
         ASSERT_NE(e, Ending::Neither) << p().err();
         if (extraMb == 0)
