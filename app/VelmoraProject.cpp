@@ -1,6 +1,7 @@
 // The main window's project: view and canvas, frame loading, the navigation
 // bar, recording, the frame table and the file commands.
 #include "app/Velmora.h"
+#include "store/AllocationPhase.h"
 #include "store/Diagnostics.h"
 
 #include "app/AppImages.h"
@@ -9,6 +10,7 @@
 #include "app/HolderObjectKinds.h"
 #include "app/MenuIds.h"
 #include "app/OutputFileServices.h"
+#include "app/PaintRoom.h"
 #include "app/PaintThreads.h"
 #include "app/ProgressPacer.h"
 #include "app/SessionFiles.h"
@@ -711,6 +713,10 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
     // The frames are written between the progress steps: the bar is repainted
     // and events are let through only as often as the eye and the hand need.
     ProgressPacer pacer = progressPacer(m_project.m_dwFrameCount);
+    // The make's own allocations are a phase (a test fails one of them); the
+    // toolkit's passes run outside it, in the room the make holds for them.
+    std::optional<AllocationPhase> making;
+    std::optional<PaintRoom> room;
     OutputFileServices services(
         m_pResourceEditor.get(),
         [holder](uint32_t frame) {
@@ -718,7 +724,18 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
             holder->getVectorRef(records, int(frame));
             return records;
         },
-        {}, [this, &pacer](uint32_t frame) { pacedStep(m_pProgressBar, pacer, int(frame) + 1); });
+        {},
+        [this, &pacer, &making, &room](uint32_t frame) {
+            making.reset();
+            room->giveBack();
+            pacedStep(m_pProgressBar, pacer, int(frame) + 1);
+            {
+                // No room left after the pass: memory ran out, the make ends as out of memory.
+                AllocationPhase taking("make-progress");
+                room->takeAgain();
+            }
+            making.emplace("make");
+        });
     MakeInput in;
     in.workingPath = path;
     in.held = m_files.hold();
@@ -736,7 +753,19 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
     in.neverReplaceUnasked = kept != nullptr;
     in.answered = answered;
     OutputFileMaker maker(in, services);
+    making.emplace("make");
+    try {
+        room.emplace();
+    } catch (const std::bad_alloc&) {
+        making.reset();
+        diag::print("make: no memory\n");
+        if (cause)
+            *cause = "not enough memory to make " + in.outputPath;
+        return OutputFileMaker::MAKE_NO_MEMORY;
+    }
     const int result = maker.make();
+    making.reset();
+    room.reset();
     if (result == OutputFileMaker::MAKE_NAME_TAKEN && kept)
         *kept = maker.takeMade();
     else if (result != 0 && cause)

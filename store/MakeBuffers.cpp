@@ -23,7 +23,12 @@ size_t MakeBuffers::spanOf(size_t need) {
 void MakeBuffers::Stretch::map(size_t size) {
     if (bytes.data())
         return;
-    bytes.reserve(std::max(size / STEP, size_t(1)) * STEP);
+    const size_t steps = std::max(size / STEP, size_t(1));
+    // Free runs lie between buffers handed out, so there are at most half
+    // as many as steps, and one more: putBack never allocates (a buffer is
+    // given back in destructors, where no memory may be asked for).
+    free.reserve(steps / 2 + 1);
+    bytes.reserve(steps * STEP);
     free.assign(1, {0, bytes.capacity()});
 }
 

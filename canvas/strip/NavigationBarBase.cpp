@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <new>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcStrip, "velmora.canvas.strip", QtWarningMsg)
@@ -135,15 +136,32 @@ int* NavigationBarBase::get_drag_selected_frames(int* buffer) const {
 // ---------------------------------------------------------------- painting
 
 void NavigationBarBase::paintEvent(QPaintEvent*) {
+    // No exception may pass the toolkit's frames: a paint that finds no
+    // memory leaves the strip as far as it was drawn.
+    try {
+        paintStrip();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void NavigationBarBase::paintStrip() {
     const int frames = get_total_no_frames();
     const int uaFrames = get_total_no_user_action_frames();
     const int w = FRAME_WIDTH * std::max(m_frameCount, MIN_FRAMES());
 
     const qreal dpr = devicePixelRatioF();
     QPixmap pixmap(size() * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(palette().color(backgroundRole()));
-    QPainter p(&pixmap);
+    // Without memory for the pixmap the strip is drawn straight on the widget.
+    const bool buffered = !pixmap.isNull();
+    QPainter p;
+    if (buffered) {
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(palette().color(backgroundRole()));
+        p.begin(&pixmap);
+    } else {
+        p.begin(this);
+        p.fillRect(rect(), palette().color(backgroundRole()));
+    }
 
     if (m_recorded) {
         p.fillRect(0, FRAME_BAND_Y, w + FRAME_WIDTH, FRAME_HEIGHT, Qt::white);
@@ -209,7 +227,8 @@ void NavigationBarBase::paintEvent(QPaintEvent*) {
     }
     p.end();
 
-    QPainter(this).drawPixmap(0, 0, pixmap);
+    if (buffered)
+        QPainter(this).drawPixmap(0, 0, pixmap);
 }
 
 void NavigationBarBase::resizeEvent(QResizeEvent* event) {

@@ -155,6 +155,7 @@ class NavigationBarBase : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void paintStrip();
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

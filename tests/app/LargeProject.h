@@ -22,24 +22,26 @@ namespace testsupport {
 
 constexpr int LARGE_W = 1024, LARGE_H = 768, LARGE_FRAMES = 160;
 
-// An output file at `vlm` of `frames` frames of the test screen's size, each
-// changing the whole screen as `paint(n, screen)` draws it (4 bytes a pixel),
-// a key frame every tenth; false when it could not be made.
+// An output file at `vlm` of `frames` frames of a screen of `width` x
+// `height` (the test screen's by default), each changing the whole screen as
+// `paint(n, screen)` draws it (4 bytes a pixel), a key frame every tenth;
+// false when it could not be made.
 inline bool makeFullScreenFile(const std::string& vlm, int frames,
-                               const std::function<void(int, std::vector<uint8_t>&)>& paint) {
+                               const std::function<void(int, std::vector<uint8_t>&)>& paint,
+                               int width = LARGE_W, int height = LARGE_H) {
     const std::string dat = vlm.substr(0, vlm.size() - 4) + ".source.dat";
     ProjectTables tables;
-    WorkingFileWriter file(dat, SRect{0, 0, LARGE_W, LARGE_H}, uint32_t(frames), tables);
+    WorkingFileWriter file(dat, SRect{0, 0, width, height}, uint32_t(frames), tables);
     if (!file.ok())
         return false;
-    std::vector<uint8_t> screen(size_t(LARGE_W) * 4 * LARGE_H);
+    std::vector<uint8_t> screen(size_t(width) * 4 * height);
     for (int n = 0; n < frames; ++n) {
         paint(n, screen);
         SDatFrameHeader h;
         h.frameNumber = uint32_t(n);
         h.keyFlag = n % 10 == 0;
         h.frameState = n == 0 ? FRAME_STATE_FIRST : FRAME_STATE_TIMER;
-        h.data = SRect{0, 0, LARGE_W - 1, LARGE_H - 1};
+        h.data = SRect{0, 0, width - 1, height - 1};
         SPlayBackFrameInfo p;
         p.frameNumber = uint32_t(n + 1);
         file.append(h, screen.data(), screen.size(), p);
@@ -51,8 +53,8 @@ inline bool makeFullScreenFile(const std::string& vlm, int frames,
     in.outputPath = vlm;
     in.project = &tables;
     in.depth = 24;
-    in.screenWidth = LARGE_W;
-    in.screenHeight = LARGE_H;
+    in.screenWidth = width;
+    in.screenHeight = height;
     in.bytesPerPixel = 4;
     in.redMask = 0xFF0000;
     in.greenMask = 0x00FF00;

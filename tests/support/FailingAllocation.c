@@ -5,10 +5,11 @@
 // every later one until the phase ends. malloc, calloc, realloc and the
 // aligned allocations are counted alike, and so is operator new, which
 // allocates through malloc. The program names its phases through
-// velmora_allocation_phase (store/AllocationPhase). The first failure writes
-// "velmora-test: allocation <N> of <phase> failed" to standard error; the
-// phase's end writes "velmora-test: <phase> made <count> allocations" (a
-// first run with an N past the end counts them).
+// velmora_allocation_phase (store/AllocationPhase). The toolkit's X
+// connection thread is left alone (see onConnectionThread). The first failure writes
+// "velmora-test: allocation <N> of <phase> failed" to standard error; each
+// end of the phase writes "velmora-test: <phase> made <count> allocations",
+// from which a test picks its N.
 #define _GNU_SOURCE
 #include <errno.h>
 #include <stdatomic.h>
@@ -16,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern void* __libc_malloc(size_t);
@@ -57,9 +59,22 @@ void velmora_allocation_phase(const char* name, int entering) {
     }
 }
 
+// The toolkit's thread that reads its X connection: any allocation that
+// fails there makes the connection library close the connection, which ends
+// the program whatever it does, so its allocations are neither counted nor
+// failed. Known by the name the toolkit gives it, looked up once a thread.
+static int onConnectionThread(void) {
+    static __thread int known; // 0 not looked up, 1 the reader, 2 another thread
+    if (!known) {
+        char name[17] = {0};
+        known = prctl(PR_GET_NAME, name, 0, 0, 0) == 0 && strcmp(name, "QXcbEventQueue") == 0 ? 1 : 2;
+    }
+    return known == 1;
+}
+
 // Whether this allocation fails.
 static int failsNow(void) {
-    if (!atomic_load(&active))
+    if (!atomic_load(&active) || onConnectionThread())
         return 0;
     const long n = atomic_fetch_add(&counted, 1) + 1;
     if (n != failAt && !(failOnwards && n > failAt))
