@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using testsupport::linkTargetAt;
 using testsupport::TempDir;
 using Copy = DataFolderLink::Copy;
 using Look = DataFolderLink::Look;
@@ -31,14 +32,6 @@ namespace {
 
 const Copy kThisCopy{"m-here", "b-now", "4026531836", 100, 5000, "here"};
 const Copy kOther{"m-here", "b-now", "4026531836", 200, 7000, "here"};
-
-std::optional<std::string> targetAt(const std::string& path) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
-    if (n < 0)
-        return std::nullopt;
-    return std::string(buf, size_t(n));
-}
 
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -147,11 +140,11 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
             EXPECT_EQ(looks, row.look ? 1 : 0);
             if (row.ends == Ends::TakesOver) {
                 EXPECT_EQ(taken.state(), State::Held);
-                EXPECT_EQ(targetAt(link()), self.target());
+                EXPECT_EQ(linkTargetAt(link()), self.target());
                 EXPECT_EQ(taken.holder(), "");
             } else {
                 EXPECT_EQ(taken.state(), State::HeldElsewhere);
-                EXPECT_EQ(targetAt(link()), there.target()) << "the link there was changed";
+                EXPECT_EQ(linkTargetAt(link()), there.target()) << "the link there was changed";
                 if (row.ends == Ends::Refused) {
                     EXPECT_EQ(taken.holder(), "");
                 } else {
@@ -165,9 +158,9 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
                 << "a link moved aside was left";
         }
         if (row.ends == Ends::TakesOver)
-            EXPECT_FALSE(targetAt(link()).has_value()) << "the link stays after this copy";
+            EXPECT_FALSE(linkTargetAt(link()).has_value()) << "the link stays after this copy";
         else
-            EXPECT_EQ(targetAt(link()), there.target()) << "another's link went with this copy";
+            EXPECT_EQ(linkTargetAt(link()), there.target()) << "another's link went with this copy";
     }
 }
 
@@ -175,7 +168,7 @@ TEST_F(DataFolderLinkTest, AtAFreeNameTheLinkIsMadeAndGoesWithTheCopy) {
     {
         DataFolderLink taken(folder.path(), system(kThisCopy, std::nullopt));
         EXPECT_EQ(taken.state(), State::Held);
-        EXPECT_EQ(targetAt(link()), kThisCopy.target());
+        EXPECT_EQ(linkTargetAt(link()), kThisCopy.target());
         EXPECT_EQ(looks, 0);
     }
     EXPECT_TRUE(namesIn(folder.path()).empty());
@@ -218,10 +211,10 @@ TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
     {
         DataFolderLink taken(folder.path(), s);
         EXPECT_EQ(taken.state(), State::HeldElsewhere);
-        EXPECT_EQ(targetAt(link()), newer.target());
+        EXPECT_EQ(linkTargetAt(link()), newer.target());
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
     }
-    EXPECT_EQ(targetAt(link()), newer.target());
+    EXPECT_EQ(linkTargetAt(link()), newer.target());
 }
 
 // A copy whose link another took over (its own removed by hand, say) leaves
@@ -234,7 +227,7 @@ TEST_F(DataFolderLinkTest, ACopyRemovesOnlyItsOwnLink) {
         ASSERT_EQ(unlink(link().c_str()), 0);
         ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
     }
-    EXPECT_EQ(targetAt(link()), kOther.target());
+    EXPECT_EQ(linkTargetAt(link()), kOther.target());
     ASSERT_EQ(unlink(link().c_str()), 0);
 
     DataFolderLink taken(folder.path(), system(kThisCopy, std::nullopt));
@@ -247,9 +240,9 @@ TEST_F(DataFolderLinkTest, ACopyRemovesOnlyItsOwnLink) {
         _exit(0);
     }
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    EXPECT_EQ(targetAt(link()), kThisCopy.target()) << "a child's end removed the copy's link";
+    EXPECT_EQ(linkTargetAt(link()), kThisCopy.target()) << "a child's end removed the copy's link";
     DataFolderLink::letGoOfHeld();
-    EXPECT_FALSE(targetAt(link()).has_value());
+    EXPECT_FALSE(linkTargetAt(link()).has_value());
     DataFolderLink again(folder.path(), system(kOther, std::nullopt));
     EXPECT_EQ(again.state(), State::Held) << "the link let go of is still held";
 }

@@ -134,7 +134,7 @@ class MakeOutOfMemory : public AuthorSession {
 struct SeamCase {
     const char* name;
     const char* phase;
-    // N as a share of the counted first stretch (0: the first allocation).
+    // N as a share of the make's counted allocations (0: the first one).
     double share;
     bool onwards;
 };
@@ -149,9 +149,10 @@ class MakeWithFailingAllocation : public MakeOutOfMemory, public ::testing::With
     std::map<std::string, std::string> seam(const std::string& want) const {
         return {{"LD_PRELOAD", FAILING_ALLOCATION_LIB}, {"VELMORA_FAIL_ALLOCATION", want}};
     }
-    // How many allocations the make's first stretch (from its start to its
-    // first progress step) takes on this machine: the count a first make,
-    // in which nothing fails, reports.
+    // How many allocations the make takes on this machine: the count a first
+    // make, in which nothing fails, reports at its last stretch. Its first
+    // stretch alone (up to the first progress step) is no measure: how much
+    // of the work falls before that step depends on the workers' speed.
     long counted() {
         if (s_counted > 0)
             return s_counted;
@@ -159,10 +160,10 @@ class MakeWithFailingAllocation : public MakeOutOfMemory, public ::testing::With
         if (HasFatalFailure())
             return -1;
         EXPECT_EQ(makeOnce(), Ending::Made) << p().err();
-        std::smatch m;
         const std::string err = p().err();
-        if (std::regex_search(err, m, std::regex("velmora-test: make made ([0-9]+) allocations")))
-            s_counted = std::stol(m[1]);
+        const std::regex line("velmora-test: make made ([0-9]+) allocations");
+        for (auto m = std::sregex_iterator(err.begin(), err.end(), line); m != std::sregex_iterator(); ++m)
+            s_counted = std::stol((*m)[1]);
         quit(p(), m_main);
         endProgram();
         unlink(dat().c_str());

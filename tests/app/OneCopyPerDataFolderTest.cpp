@@ -32,15 +32,6 @@ namespace {
 
 const char kAlreadyRunning[] = "velmora is already running for this user (data folder ";
 
-// The target of the link at `path`; none where there is no link.
-std::optional<std::string> targetAt(const std::string& path) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
-    if (n < 0)
-        return std::nullopt;
-    return std::string(buf, size_t(n));
-}
-
 // What a file is: its inode, size, change time and bytes, or a link's target.
 std::string stateOf(const std::string& path) {
     struct stat st {};
@@ -49,7 +40,7 @@ std::string stateOf(const std::string& path) {
     return std::to_string(st.st_ino) + " " + std::to_string(st.st_size) + " " +
            std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
            std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec) + "\n" +
-           (S_ISLNK(st.st_mode) ? "-> " + targetAt(path).value_or("") : readFile(path));
+           (S_ISLNK(st.st_mode) ? "-> " + linkTargetAt(path).value_or("") : readFile(path));
 }
 
 // Every entry of a folder and its state.
@@ -241,9 +232,9 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnHeldByTheLink) {
                   250);
         ASSERT_FALSE(main.empty()) << "the start waits on the lock file or ends\n" << p.err();
         EXPECT_EQ(p.err().find("will not be stopped"), std::string::npos) << p.err();
-        const auto held = DataFolderLink::Copy::fromTarget(targetAt(link).value_or(""));
+        const auto held = DataFolderLink::Copy::fromTarget(linkTargetAt(link).value_or(""));
         EXPECT_TRUE(held && held->pid == p.pid())
-            << "the link does not name the copy: " << targetAt(link).value_or("none");
+            << "the link does not name the copy: " << linkTargetAt(link).value_or("none");
         struct stat after {};
         EXPECT_EQ(lstat(lockFile.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the lock file was replaced";
@@ -251,7 +242,7 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnHeldByTheLink) {
         EXPECT_EQ(readFile(elsewhere), "not a lock");
         quit(p, main);
         EXPECT_FALSE(p.running()) << p.err();
-        EXPECT_FALSE(targetAt(link).has_value()) << "the link stays after the copy";
+        EXPECT_FALSE(linkTargetAt(link).has_value()) << "the link stays after the copy";
     }
 }
 
@@ -306,7 +297,7 @@ TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
              EXPECT_FALSE(main.empty()) << "the copy to kill does not start\n" << killed.err();
              killed.signal(SIGKILL);
              killed.wait(10000);
-             return targetAt(link).value_or("");
+             return linkTargetAt(link).value_or("");
          },
          Start::TakesOver},
         {"a process id used again",
@@ -341,11 +332,11 @@ TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
         const std::string planted = row.plant();
         if (row.start != Start::ToldGoesOn) {
             ASSERT_FALSE(planted.empty());
-            if (!targetAt(link)) {
+            if (!linkTargetAt(link)) {
                 ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
             }
         }
-        ASSERT_EQ(targetAt(link).value_or(""), planted);
+        ASSERT_EQ(linkTargetAt(link).value_or(""), planted);
 
         Process p;
         ASSERT_TRUE(startWithout(p, row.start != Start::ToldGoesOn));
@@ -363,21 +354,21 @@ TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
             const std::optional<int> status = answerUntilEnded(p, box);
             ASSERT_TRUE(status.has_value()) << "the copy ends once its box is answered";
             EXPECT_NE(*status, 0);
-            EXPECT_EQ(targetAt(link).value_or(""), planted) << "the link there was changed";
+            EXPECT_EQ(linkTargetAt(link).value_or(""), planted) << "the link there was changed";
             break;
         }
         case Start::TakesOver: {
             ASSERT_TRUE(box.empty()) << "the copy shows a box\n" << p.err();
             ASSERT_FALSE(main.empty()) << "the copy does not start\n" << p.err();
             EXPECT_EQ(p.err().find("will not be stopped"), std::string::npos) << p.err();
-            const auto held = DataFolderLink::Copy::fromTarget(targetAt(link).value_or(""));
+            const auto held = DataFolderLink::Copy::fromTarget(linkTargetAt(link).value_or(""));
             EXPECT_TRUE(held && held->pid == p.pid())
-                << "the link does not name the copy: " << targetAt(link).value_or("none");
+                << "the link does not name the copy: " << linkTargetAt(link).value_or("none");
             for (const auto& [name, state] : filesIn(dataFolder))
                 EXPECT_TRUE(name.rfind(".velmora.running.", 0) != 0) << "a link moved aside stays: " << name;
             quit(p, main);
             EXPECT_FALSE(p.running()) << p.err();
-            EXPECT_FALSE(targetAt(link).has_value()) << "the link stays after the copy";
+            EXPECT_FALSE(linkTargetAt(link).has_value()) << "the link stays after the copy";
             break;
         }
         case Start::ToldGoesOn: {
@@ -395,7 +386,7 @@ TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
                           1000, 250);
             }
             ASSERT_FALSE(main.empty()) << "the start does not go on once the box is answered\n" << p.err();
-            EXPECT_FALSE(targetAt(link).has_value());
+            EXPECT_FALSE(linkTargetAt(link).has_value());
             quit(p, main);
             EXPECT_FALSE(p.running()) << p.err();
             break;

@@ -34,15 +34,6 @@ class OpenedFileRewritten : public OneProjectSession {
     }
 };
 
-// Other bytes written into the file itself.
-bool rewriteInPlace(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        return false;
-    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    return close(fd) == 0 && written;
-}
-
 } // namespace
 
 TEST_F(OpenedFileRewritten, MakeAsksAndNoKeepsTheOtherBytes) {
@@ -59,12 +50,7 @@ TEST_F(OpenedFileRewritten, MakeAsksAndNoKeepsTheOtherBytes) {
 
     // Ctrl+M asks "File Exists OverWrite?".
     const std::string asked = "asks before replacing " + vlm;
-    std::string box;
-    for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
-        focus(window);
-        runCommand("xdotool key ctrl+m");
-        waitUntil([&] { return !(box = windowOf(a, "Velmora 1.0")).empty(); }, 8000);
-    }
+    const std::string box = boxAfterKeys(a, window, "ctrl+m", "Velmora 1.0");
     ASSERT_FALSE(box.empty()) << "no question after Ctrl+M\n" << a.err();
     ASSERT_TRUE(a.waitForErr(asked, 10000)) << a.err();
 

@@ -109,12 +109,7 @@ TEST_P(ReplacedUnderARunningCopy, MakeHoldsEveryFrameAndTheFileAtTheNameStays) {
     // Ctrl+M: one box says what happened, then the make runs.
     const auto madeAt = std::filesystem::last_write_time(vlm);
     const std::string told = "Another program replaced the working frame file " + dat;
-    std::string box;
-    for (int attempt = 0; attempt < 3 && box.empty(); ++attempt) {
-        focus(window);
-        runCommand("xdotool key ctrl+m");
-        waitUntil([&] { return !(box = windowOf(a, "Velmora 1.0")).empty(); }, 8000);
-    }
+    const std::string box = boxAfterKeys(a, window, "ctrl+m", "Velmora 1.0");
     ASSERT_FALSE(box.empty()) << "no box after Ctrl+M\n" << a.err();
     ASSERT_TRUE(a.waitForErr(told, 10000)) << a.err();
     focus(box);
@@ -207,12 +202,7 @@ TEST_P(WorkingFileALink, ToldOnlyWhenTheFileBehindTheNameIsNotHeld) {
     ASSERT_TRUE(change(c, dat, behind));
 
     const std::string vlm = home() + "/zedaro/Untitled.vlm";
-    std::string box;
-    for (int attempt = 0; attempt < 3 && box.empty() && !fileExists(vlm); ++attempt) {
-        focus(main);
-        runCommand("xdotool key ctrl+m");
-        waitUntil([&] { return fileExists(vlm) || !(box = windowOf(m_p, "Velmora 1.0")).empty(); }, 8000);
-    }
+    const std::string box = boxAfterKeys(m_p, main, "ctrl+m", "Velmora 1.0", [&] { return fileExists(vlm); });
     if (c.change == Change::Untouched) {
         EXPECT_TRUE(box.empty()) << "a box before the make\n" << m_p.err();
     } else {

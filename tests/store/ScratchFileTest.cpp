@@ -18,6 +18,7 @@ namespace {
 
 using testsupport::fileExists;
 using testsupport::readFile;
+using testsupport::rewriteInPlace;
 using testsupport::TempDir;
 using testsupport::writeFile;
 
@@ -51,6 +52,16 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
+
+// The commit's seams go back to the real file system after each test.
+template <class Param> class ScratchFileSeams : public ::testing::TestWithParam<Param> {
+  protected:
+    void TearDown() override {
+        ScratchFile::refuseRenameFlags(false);
+        ScratchFile::refuseLinks(false);
+        ScratchFile::beforeMoveAtTarget({});
+    }
+};
 
 class ScratchFileCases : public ::testing::TestWithParam<Case> {};
 
@@ -357,10 +368,7 @@ std::optional<FileIdentity> statIdentity(const std::string& path) {
     return FileIdentity::of(st);
 }
 
-class ScratchFileUnasked : public ::testing::TestWithParam<Unasked> {
-  protected:
-    void TearDown() override { ScratchFile::refuseRenameFlags(false); }
-};
+class ScratchFileUnasked : public ScratchFileSeams<Unasked> {};
 
 // The made file takes the name while it is free or over the very file
 // answered for; a file found there instead stays, with the scratch beside it,
@@ -501,13 +509,7 @@ void PrintTo(const Meanwhile& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ScratchFileMeanwhile : public ::testing::TestWithParam<Meanwhile> {
-  protected:
-    void TearDown() override {
-        ScratchFile::refuseRenameFlags(false);
-        ScratchFile::beforeMoveAtTarget({});
-    }
-};
+class ScratchFileMeanwhile : public ScratchFileSeams<Meanwhile> {};
 
 // A file not answered for is never moved from its name; one put there after
 // the look is put back at once, or, where that fails, goes back to its name
@@ -606,13 +608,7 @@ namespace {
 // The made file begins as an output file does: a killed run's is swept.
 const std::string madeBytes = vlmHead + "new bytes";
 
-class ScratchFileKilled : public ::testing::TestWithParam<bool> {
-  protected:
-    void TearDown() override {
-        ScratchFile::refuseRenameFlags(false);
-        ScratchFile::beforeMoveAtTarget({});
-    }
-};
+class ScratchFileKilled : public ScratchFileSeams<bool> {};
 
 // A file put at the name between the look and the swap, another copy's sweep
 // once it has come out of the swap, then the run is killed before it puts it
@@ -750,19 +746,7 @@ ino_t inodeAt(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Other bytes written into the file itself, as cp, scp and rsync --inplace do.
-bool rewriteInPlace(const std::string& path, const std::string& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0)
-        return false;
-    const bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    return close(fd) == 0 && written;
-}
-
-class ScratchFileAnsweredSince : public ::testing::TestWithParam<Since> {
-  protected:
-    void TearDown() override { ScratchFile::refuseRenameFlags(false); }
-};
+class ScratchFileAnsweredSince : public ScratchFileSeams<Since> {};
 
 } // namespace
 

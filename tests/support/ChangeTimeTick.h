@@ -7,6 +7,7 @@
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,15 @@ inline bool changeTimeTickedPast(const std::string& path) {
         10000, 0);
     ::unlink(probe.c_str());
     return ticked;
+}
+
+// Other bytes written into the file itself, as cp, scp and rsync --inplace do.
+inline bool rewriteInPlace(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace testsupport

@@ -2,13 +2,16 @@
 // program under test, which it is preloaded into (LD_PRELOAD).
 // VELMORA_FAIL_ALLOCATION="<phase>:<N>" fails the Nth allocation (1-based)
 // made on any thread while the phase runs; "<phase>:<N>+" fails the Nth and
-// every later one until the phase ends. malloc, calloc, realloc and the
-// aligned allocations are counted alike, and so is operator new, which
-// allocates through malloc. The program names its phases through
-// velmora_allocation_phase (store/AllocationPhase). The toolkit's X
-// connection thread is left alone (see onConnectionThread). The first failure writes
-// "velmora-test: allocation <N> of <phase> failed" to standard error; each
-// end of the phase writes "velmora-test: <phase> made <count> allocations",
+// every later one made while it runs. A phase that runs more than once (a
+// stretch of the make between two progress steps) is counted on from where
+// it ended: N counts the phase's allocations of the whole run, however its
+// stretches fall. malloc, calloc, realloc and the aligned allocations are
+// counted alike, and so is operator new, which allocates through malloc. The
+// program names its phases through velmora_allocation_phase
+// (store/AllocationPhase). The toolkit's X connection thread is left alone
+// (see onConnectionThread). The first failure writes "velmora-test:
+// allocation <N> of <phase> failed" to standard error; each end of the phase
+// writes "velmora-test: <phase> made <count> allocations", the count so far,
 // from which a test picks its N.
 #define _GNU_SOURCE
 #include <errno.h>
@@ -47,8 +50,6 @@ __attribute__((constructor)) static void readWanted(void) {
 void velmora_allocation_phase(const char* name, int entering) {
     if (failAt <= 0 || strcmp(name, wantedPhase) != 0)
         return;
-    if (entering)
-        atomic_store(&counted, 0);
     atomic_store(&active, entering);
     if (!entering) {
         char line[128];

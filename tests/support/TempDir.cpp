@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,14 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& data) {
     std::ofstream out(path, std::ios::binary);
     out << data;
+}
+
+std::optional<std::string> linkTargetAt(const std::string& path) {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(buf, size_t(n));
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // object goes, or at the exit of a process that does not unwind to it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -24,5 +25,7 @@ class TempDir {
 bool fileExists(const std::string& path);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& data);
+// The target of the symbolic link at `path`; none where there is no link.
+std::optional<std::string> linkTargetAt(const std::string& path);
 
 } // namespace testsupport
