@@ -32,6 +32,17 @@ std::string scratchOf(const TempDir& dir, const char* target) {
 }
 
 // The head of a working frame file, and of an output file.
+// Creates the scratch and writes "new bytes" into it.
+::testing::AssertionResult wroteNewBytes(ScratchFile& scratch) {
+    std::FILE* f = scratch.create();
+    if (!f)
+        return ::testing::AssertionFailure() << scratch.error();
+    const bool written = std::fputs("new bytes", f) >= 0;
+    if (std::fclose(f) != 0 || !written)
+        return ::testing::AssertionFailure() << "cannot write " << scratch.path();
+    return ::testing::AssertionSuccess();
+}
+
 std::string datHead() {
     std::string head(48, '\0');
     head[4] = 48; // header size
@@ -382,10 +393,7 @@ TEST_P(ScratchFileUnasked, ReplacesOnlyTheFileAnsweredFor) {
         TempDir dir;
         writeFile(dir.file("other"), "another project's file");
         ScratchFile scratch(dir.file("x.vlm"));
-        std::FILE* f = scratch.create();
-        ASSERT_NE(f, nullptr) << scratch.error();
-        ASSERT_GE(std::fputs("new bytes", f), 0);
-        ASSERT_EQ(std::fclose(f), 0);
+        ASSERT_TRUE(wroteNewBytes(scratch));
         const std::optional<FileIdentity> answered = c.before(dir);
         const std::optional<FileIdentity> there = FileIdentity::of(dir.file("x.vlm"));
 
@@ -525,10 +533,7 @@ TEST_P(ScratchFileMeanwhile, TheAuthorsFileIsNeverLeftWhereASweepTakesIt) {
         TempDir dir;
         const std::string target = dir.file("x.vlm");
         ScratchFile scratch(target);
-        std::FILE* f = scratch.create();
-        ASSERT_NE(f, nullptr) << scratch.error();
-        ASSERT_GE(std::fputs("new bytes", f), 0);
-        ASSERT_EQ(std::fclose(f), 0);
+        ASSERT_TRUE(wroteNewBytes(scratch));
         writeFile(target, "old");
         const std::optional<FileIdentity> answered = FileIdentity::of(target);
         if (c.earlierKept)
@@ -700,10 +705,7 @@ TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
         writeFile(aside, authorsBytes);
         const std::optional<FileIdentity> earlier = FileIdentity::of(aside);
         ScratchFile scratch(target);
-        std::FILE* f = scratch.create();
-        ASSERT_NE(f, nullptr) << scratch.error();
-        ASSERT_GE(std::fputs("new bytes", f), 0);
-        ASSERT_EQ(std::fclose(f), 0);
+        ASSERT_TRUE(wroteNewBytes(scratch));
         writeFile(target, "old");
         const std::optional<FileIdentity> answered = FileIdentity::of(target);
 
@@ -761,10 +763,7 @@ TEST_P(ScratchFileAnsweredSince, OnlyTheFileAsItWasAnsweredForIsReplaced) {
         TempDir dir;
         const std::string target = dir.file("x.vlm");
         ScratchFile scratch(target);
-        std::FILE* f = scratch.create();
-        ASSERT_NE(f, nullptr) << scratch.error();
-        ASSERT_GE(std::fputs("new bytes", f), 0);
-        ASSERT_EQ(std::fclose(f), 0);
+        ASSERT_TRUE(wroteNewBytes(scratch));
         writeFile(target, "old");
         const std::optional<FileIdentity> answered = FileIdentity::of(target);
         ASSERT_TRUE(answered);
