@@ -733,8 +733,9 @@ namespace {
 // one tick of the file system's clock after the answer.
 struct Since {
     const char* name;
-    // Does it to the target; false, with `why`, when it cannot be done here.
-    std::function<bool(const TempDir&, std::string& why)> meanwhile;
+    // Does it to the target; may give `answered` what the file answered for
+    // would have had (see RemovedAndWrittenAnew).
+    std::function<void(const TempDir&, FileIdentity& answered)> meanwhile;
     ScratchFile::Placed placed;
     const char* target; // the bytes at the name after the commit
 };
@@ -765,12 +766,10 @@ TEST_P(ScratchFileAnsweredSince, OnlyTheFileAsItWasAnsweredForIsReplaced) {
         ScratchFile scratch(target);
         ASSERT_TRUE(wroteNewBytes(scratch));
         writeFile(target, "old");
-        const std::optional<FileIdentity> answered = FileIdentity::of(target);
+        std::optional<FileIdentity> answered = FileIdentity::of(target);
         ASSERT_TRUE(answered);
         ASSERT_TRUE(testsupport::changeTimeTickedPast(target)) << "the file system's clock does not move";
-        std::string why;
-        if (!c.meanwhile(dir, why))
-            GTEST_SKIP() << why;
+        c.meanwhile(dir, *answered);
 
         EXPECT_EQ(int(scratch.commitOnly(answered)), int(c.placed)) << scratch.error();
         EXPECT_EQ(readFile(target), c.target);
@@ -791,42 +790,43 @@ TEST_P(ScratchFileAnsweredSince, OnlyTheFileAsItWasAnsweredForIsReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScratchFileAnsweredSince,
-    ::testing::Values(
-        Since{"RewrittenInPlace",
-              [](const TempDir& d, std::string&) {
-                  const ino_t before = inodeAt(d.file("x.vlm"));
-                  EXPECT_TRUE(rewriteInPlace(d.file("x.vlm"), "the author's bytes"));
-                  EXPECT_EQ(inodeAt(d.file("x.vlm")), before) << "the very file is written";
-                  return true;
-              },
-              ScratchFile::Placed::NameTaken, "the author's bytes"},
-        Since{"RemovedAndWrittenAnew",
-              [](const TempDir& d, std::string& why) {
-                  // The new file is to have the old one's inode number, as
-                  // ext4 gives the lowest free one: a file made at the name
-                  // with another number is moved aside, keeping that number
-                  // taken, and the next one is tried.
-                  const std::string target = d.file("x.vlm");
-                  const ino_t old = inodeAt(target);
-                  EXPECT_EQ(unlink(target.c_str()), 0);
-                  for (int attempt = 0; attempt < 1000; ++attempt) {
-                      writeFile(target, "the author's bytes");
-                      if (inodeAt(target) == old)
-                          return true;
-                      EXPECT_EQ(rename(target.c_str(), d.file("aside-" + std::to_string(attempt)).c_str()),
-                                0);
-                  }
-                  why = "the file system gave the removed file's inode number to none of 1000 new files";
-                  return false;
-              },
-              ScratchFile::Placed::NameTaken, "the author's bytes"},
-        Since{"RenamedOver",
-              [](const TempDir& d, std::string&) {
-                  writeFile(d.file("other"), "the author's bytes");
-                  EXPECT_EQ(rename(d.file("other").c_str(), d.file("x.vlm").c_str()), 0);
-                  return true;
-              },
-              ScratchFile::Placed::NameTaken, "the author's bytes"},
-        Since{"LeftAlone", [](const TempDir&, std::string&) { return true; }, ScratchFile::Placed::Moved,
-              "new bytes"}),
+    ::testing::Values(Since{"RewrittenInPlace",
+                            [](const TempDir& d, FileIdentity&) {
+                                const ino_t before = inodeAt(d.file("x.vlm"));
+                                EXPECT_TRUE(rewriteInPlace(d.file("x.vlm"), "the author's bytes"));
+                                EXPECT_EQ(inodeAt(d.file("x.vlm")), before) << "the very file is written";
+                            },
+                            ScratchFile::Placed::NameTaken, "the author's bytes"},
+                      Since{"RemovedAndWrittenAnew",
+                            [](const TempDir& d, FileIdentity& answered) {
+                                // The new file is to have the old one's inode number, as
+                                // ext4 gives the lowest free one: a file made at the name
+                                // with another number is moved aside, keeping that number
+                                // taken, and the next one is tried. Where the file system
+                                // gives it to none, the answer is taken as it would have
+                                // been for the new file's number: the removed file's
+                                // change time under that number.
+                                const std::string target = d.file("x.vlm");
+                                const ino_t old = inodeAt(target);
+                                EXPECT_EQ(unlink(target.c_str()), 0);
+                                for (int attempt = 0; attempt < 1000; ++attempt) {
+                                    writeFile(target, "the author's bytes");
+                                    if (inodeAt(target) == old)
+                                        return;
+                                    EXPECT_EQ(rename(target.c_str(),
+                                                     d.file("aside-" + std::to_string(attempt)).c_str()),
+                                              0);
+                                }
+                                writeFile(target, "the author's bytes");
+                                answered.inode = inodeAt(target);
+                            },
+                            ScratchFile::Placed::NameTaken, "the author's bytes"},
+                      Since{"RenamedOver",
+                            [](const TempDir& d, FileIdentity&) {
+                                writeFile(d.file("other"), "the author's bytes");
+                                EXPECT_EQ(rename(d.file("other").c_str(), d.file("x.vlm").c_str()), 0);
+                            },
+                            ScratchFile::Placed::NameTaken, "the author's bytes"},
+                      Since{"LeftAlone", [](const TempDir&, FileIdentity&) {}, ScratchFile::Placed::Moved,
+                            "new bytes"}),
     [](const ::testing::TestParamInfo<Since>& i) { return std::string(i.param.name); });
