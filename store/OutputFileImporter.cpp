@@ -816,10 +816,11 @@ int OutputFileImporter::importSound(VlmFile& file) {
 }
 
 // A frame whose sound is not taken keeps no claim to one, so that no later
-// make writes a record that says sound without the sound.
+// make writes a record that says sound without the sound. A deleted clip
+// leaves has-sound and 0x40 in a record that claims none: kept as stored.
 void OutputFileImporter::dropSoundNotHeld(uint32_t i) {
     SPlayBackFrameInfo& p = m_r.project.m_vPlayBackFrameInfo[i];
-    if (p.audioSize == 0 && p.hasSound == 0 && !(p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED)))
+    if (p.audioSize == 0 && !(p.frameFlags & PBF_AUDIO))
         return;
     diag::print("frame %u: its record says sound the file does not hold: taken without\n", i);
     p.audioSize = 0;

@@ -156,8 +156,9 @@ class OutputFileImporter {
     // Lays the inflated frame i and writes its record and table entries.
     int importFrame(uint32_t i, const InflatedFrame& f, FramePicture& picture, FrameRecordWriter& writer);
     int importSound(VlmFile& file);
-    // Takes frame i without sound: clears its record's audio size, has-sound
-    // word and flags 0x01 and 0x40.
+    // Takes frame i without sound: a record that claims sound (an audio size
+    // or 0x01) has its audio size, has-sound word and flags 0x01 and 0x40
+    // cleared; one that claims none is left as stored.
     void dropSoundNotHeld(uint32_t i);
     // The sound's scratch, or null when the import failed.
     std::FILE* createSoundScratch();

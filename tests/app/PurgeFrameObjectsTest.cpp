@@ -4,6 +4,7 @@
 // action moves to the frame after it.
 #include "AnsweredBoxes.h"
 #include "HolderInMainWindow.h"
+#include "MadeFileFrames.h"
 #include "MadeObjects.h"
 #include "RecordedProject.h"
 
@@ -11,7 +12,6 @@
 #include "canvas/records/sAllObjects.h"
 #include "canvas/strip/NavigationBarBase.h"
 #include "store/DatRecords.h"
-#include "store/VlmFile.h"
 
 #include <QAction>
 
@@ -64,23 +64,7 @@ class PurgeFrameObjects : public HolderInMainWindowTest, public ::testing::WithP
     std::string vlmPath() const { return home() + "/zedaro/Untitled.vlm"; }
 
     // The made file's playback records, one per made frame.
-    std::vector<SPlayBackFrameInfo> madePlayback() {
-        std::vector<SPlayBackFrameInfo> records;
-        VlmFile file;
-        if (file.openToRead(vlmPath()) != 0)
-            return records;
-        std::vector<uint8_t> extra(file.getAdditionalDataSize());
-        uint32_t length = 0;
-        const bool read = file.vlmAdditionalDataRead(extra.data(), extra.size(), &length) == 0;
-        const size_t frames = file.vlmStreamLength(vlm::CHUNK_VIDEO);
-        file.vlmFileClose();
-        const size_t first = 60;
-        for (size_t i = 0; read && i < frames && first + (i + 1) * SPlayBackFrameInfo::SIZE <= extra.size();
-             ++i)
-            records.push_back(
-                SPlayBackFrameInfo::fromBytes(extra.data() + first + i * SPlayBackFrameInfo::SIZE));
-        return records;
-    }
+    std::vector<SPlayBackFrameInfo> madePlayback() { return testsupport::playbackRecordsOf(vlmPath()); }
 };
 
 TEST_P(PurgeFrameObjects, EachMadeFrameKeepsItsOwnObjects) {

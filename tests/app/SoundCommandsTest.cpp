@@ -2,6 +2,7 @@
 // file around Make and Open, Delete Sound, the Sound menu of a loaded frame and
 // the audio settings dialog. Clips are stored as the sound engine stores them.
 #include "AnsweredBoxes.h"
+#include "MadeFileFrames.h"
 #include "MainWindowFixture.h"
 #include "RecordedProject.h"
 
@@ -186,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DeleteSound,
                              return std::string(info.param.name);
                          });
 
-TEST_F(SoundCommands, TheMakeHasNoAudioWhereTheSoundWasDeleted) {
+// The deleted clip's record keeps has-sound and 0x40 and claims no sound: it
+// opens as made, without a line about it, and is made again the same.
+TEST_F(SoundCommands, TheMakeHasNoAudioWhereTheSoundWasDeletedAndOpensAndMakesAgainAsMade) {
     recordedProject(2);
     clipOn(0, pattern(16000, 5));
     clipOn(1, pattern(16000, 6));
@@ -197,6 +200,33 @@ TEST_F(SoundCommands, TheMakeHasNoAudioWhereTheSoundWasDeleted) {
     ASSERT_EQ(w->project().m_dwFrameCount, 0u) << "the make succeeded";
     EXPECT_TRUE(audioChunk(vlmPath(), 0).empty()) << "frame 1 lost its sound";
     EXPECT_FALSE(audioChunk(vlmPath(), 1).empty()) << "frame 2 kept its sound";
+    const std::vector<SPlayBackFrameInfo> made = playbackRecordsOf(vlmPath());
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0].audioSize, 0u);
+    EXPECT_EQ(made[0].frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED), PBF_AUDIO_RECORDED);
+    EXPECT_EQ(made[0].hasSound, 1u);
+    const size_t size = readFile(vlmPath()).size();
+
+    testing::internal::CaptureStderr();
+    const std::vector<Box> boxes = answering({}, [&] { w->openFromArgv(vlmPath().c_str()); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(w->project().m_dwFrameCount, 2u) << err;
+    EXPECT_EQ(err.find("its record says sound the file does not hold"), std::string::npos) << err;
+    // The records as made, but for the pixel flags the open sets.
+    const std::vector<SPlayBackFrameInfo> opened = w->project().m_vPlayBackFrameInfo;
+    ASSERT_EQ(opened.size(), made.size());
+    std::vector<SPlayBackFrameInfo> asMade = made;
+    for (size_t i = 0; i < asMade.size(); ++i)
+        asMade[i].pixelFlags = opened[i].pixelFlags;
+    EXPECT_EQ(opened, asMade);
+
+    answering({}, [&] { w->slotFileMake(); });
+    ASSERT_EQ(w->project().m_dwFrameCount, 0u) << "made again";
+    EXPECT_EQ(playbackRecordsOf(vlmPath()), opened);
+    EXPECT_EQ(readFile(vlmPath()).size(), size);
+    EXPECT_TRUE(audioChunk(vlmPath(), 0).empty());
+    EXPECT_FALSE(audioChunk(vlmPath(), 1).empty());
 }
 
 // Make reads the sound working file by its path and Open renames a new one

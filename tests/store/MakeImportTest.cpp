@@ -1665,14 +1665,16 @@ INSTANTIATE_TEST_SUITE_P(
 // open keeps a frame's sound only where its record claims it (flag 0x40 and
 // an audio size) and its audio holds at least one sample, and then sets the
 // audio size to the sound taken and flag 0x01; every other frame is taken
-// without sound. Each row damages frame 3's record or pieces in a made file
-// whose blank frame 3 has a clip.
+// without sound, its claims cleared with a line, and a record that claims
+// none (no audio size, no 0x01) is taken as stored. Each row damages frame
+// 3's record or pieces in a made file whose blank frame 3 has a clip.
 struct OpenedSoundCase {
     const char* name;
     size_t clip; // bytes of frame 3's clip
     std::function<void(std::string&, const VlmFile&)> damage;
-    uint32_t taken;   // bytes of frame 3's sound the open takes, 0 for none
-    uint32_t skipped; // bytes at the clip's start it does not take
+    uint32_t taken;       // bytes of frame 3's sound the open takes, 0 for none
+    uint32_t skipped;     // bytes at the clip's start it does not take
+    bool deleted = false; // the clip deleted before the make
 };
 
 void PrintTo(const OpenedSoundCase& c, std::ostream* os) {
@@ -1691,8 +1693,8 @@ SPlayBackFrameInfo recordOf(const std::string& vlm, uint32_t frame) {
                                          playbackRecord(f, frame));
 }
 
-// Every frame of a made file whose record says sound (audio size, 0x01 or
-// 0x40) has an audio chunk of that many bytes, and no other frame has one.
+// Every frame of a made file whose record says sound (audio size or 0x01)
+// has an audio chunk of that many bytes, and no other frame has one.
 void expectSoundWhereRecordsSayIt(const std::string& vlm) {
     VlmFile f;
     ASSERT_EQ(f.openToRead(vlm), 0);
@@ -1703,10 +1705,25 @@ void expectSoundWhereRecordsSayIt(const std::string& vlm) {
         ASSERT_EQ(f.vlmGetFormat(chunk, i, 1), 0);
         const AudioPieces pieces = piecesOf(chunk);
         EXPECT_TRUE(pieces.whole);
-        const bool says = p.audioSize != 0 || (p.frameFlags & (PBF_AUDIO | PBF_AUDIO_RECORDED));
+        const bool says = p.audioSize != 0 || (p.frameFlags & PBF_AUDIO);
         EXPECT_EQ(says, !chunk.empty());
         EXPECT_EQ(pieces.sound.size(), p.audioSize);
     }
+}
+
+// The frame's clip deleted as Edit > Delete Sound leaves it: the audio size
+// and 0x01 cleared, has-sound and 0x40 kept, its bytes left in the sound
+// working file.
+void soundDeleted(Project& p, uint32_t frame) {
+    SPlayBackFrameInfo& pb = p.tables.m_vPlayBackFrameInfo[frame];
+    ASSERT_EQ(pb.hasSound, 1u);
+    ASSERT_TRUE(pb.frameFlags & PBF_AUDIO_RECORDED);
+    pb.audioSize = 0;
+    pb.frameFlags &= uint8_t(~PBF_AUDIO);
+    SEditInfo& e = p.tables.m_vEditInfo[frame];
+    e.audioHeaderOffset = e.audioHeaderOffsetCopy = 0;
+    e.addedMark = 0;
+    e.audioFlag = 0;
 }
 
 class OpenedSound : public ::testing::TestWithParam<OpenedSoundCase> {};
@@ -1718,6 +1735,9 @@ TEST_P(OpenedSound, IsWhereTheNextMakeWritesIt) {
     Project p = makeProject(dir, s);
     const std::vector<uint8_t> clip = clipBytes(c.clip, 13);
     ASSERT_NO_FATAL_FAILURE(addClip(p, 3, clip));
+    if (c.deleted) {
+        ASSERT_NO_FATAL_FAILURE(soundDeleted(p, 3));
+    }
     const std::string vlm = dir.file("show.vlm");
     FakeServices svc;
     ASSERT_EQ(OutputFileMaker(inputFor(p, vlm), svc).make(), OutputFileMaker::MAKE_OK);
@@ -1726,6 +1746,9 @@ TEST_P(OpenedSound, IsWhereTheNextMakeWritesIt) {
         VlmFile f;
         ASSERT_EQ(f.openToRead(vlm), 0);
         c.damage(bytes, f);
+        if (c.deleted) {
+            ASSERT_EQ(f.index()[3].audioLength, 0u) << "no audio chunk";
+        }
     }
     TempDir other;
     const std::string copy = other.file("show.vlm");
@@ -1735,14 +1758,21 @@ TEST_P(OpenedSound, IsWhereTheNextMakeWritesIt) {
     // Opened: frame 3's record, against the sound taken.
     FakeServices in;
     const std::string sound = other.file("Sound.dat");
+    testing::internal::CaptureStderr();
     ImportResult r =
         OutputFileImporter(copy, {s.width, s.height, s.depth, s.bpp}, other.path(), sound, in).run();
+    const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(r.code, 0) << r.error;
+    const bool dropped = !c.taken && !c.deleted;
+    // One line, frame 3's, where its claim is dropped; none where it claims nothing.
+    const std::string says = "its record says sound the file does not hold";
+    EXPECT_EQ(err.find("frame 3: " + says) != std::string::npos, dropped) << err;
+    EXPECT_EQ(err.find(says), dropped ? err.rfind(says) : std::string::npos) << err;
     SPlayBackFrameInfo expected = inFile;
     if (c.taken) {
         expected.audioSize = c.taken;
         expected.frameFlags |= PBF_AUDIO;
-    } else {
+    } else if (dropped) {
         expected.audioSize = 0;
         expected.hasSound = 0;
         expected.frameFlags &= uint8_t(~(PBF_AUDIO | PBF_AUDIO_RECORDED));
@@ -1807,7 +1837,10 @@ INSTANTIATE_TEST_SUITE_P(
                         24576, 0},
         // Pieces under a sample code to nothing.
         OpenedSoundCase{"LastPieceOneByte", 88201, [](std::string&, const VlmFile&) {}, 88201, 0},
-        OpenedSoundCase{"OneByte", 1, [](std::string&, const VlmFile&) {}, 0, 0}),
+        OpenedSoundCase{"OneByte", 1, [](std::string&, const VlmFile&) {}, 0, 0},
+        // Has-sound and 0x40 kept, the audio size and 0x01 cleared: it claims
+        // no sound and is taken as stored.
+        OpenedSoundCase{"ClipDeleted", 24576, [](std::string&, const VlmFile&) {}, 0, 0, true}),
     [](const ::testing::TestParamInfo<OpenedSoundCase>& i) { return std::string(i.param.name); });
 
 } // namespace
