@@ -133,7 +133,12 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
 
     // Two frame stores on the hold read every frame as the intact file has it,
     // and the make on the hold makes the same file as from the intact one,
-    // wherever another reader left its descriptor's position.
+    // wherever another reader left its descriptor's position, and leave that
+    // position where it was (without /proc it is theirs too).
+    const int other = hold.open(dat, O_RDONLY);
+    ASSERT_GE(other, 0);
+    const off_t left = off_t(held.size() / 2);
+    ASSERT_EQ(lseek(other, left, SEEK_SET), left);
     const FrameGeometry geometry{64, 48, 4, 0};
     FrameStore forward, backward;
     ASSERT_TRUE(forward.open(dat, geometry, hold)) << forward.lastError();
@@ -141,16 +146,14 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     const auto [first, second] = readInTurn(forward, backward, project);
     EXPECT_TRUE(first == frames);
     EXPECT_TRUE(second == frames);
-    const int moved = hold.open(dat, O_RDONLY);
-    ASSERT_GE(moved, 0);
-    ASSERT_EQ(lseek(moved, off_t(held.size() / 2), SEEK_SET), off_t(held.size() / 2));
     const std::string out = dir.file("out.vlm");
     MakeInput in = project.input(out, 1);
     in.held = hold;
     OutputFileMaker maker(in, services);
     ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
     EXPECT_TRUE(testsupport::readFile(out) == testsupport::readFile(reference));
-    close(moved);
+    EXPECT_EQ(lseek(other, 0, SEEK_CUR), left);
+    close(other);
 
     // The file at the name is left as it is; without the hold, it is the one opened.
     if (c.change == AtTheName::CutCopyRenamedOver) {
