@@ -92,7 +92,8 @@ int closePositioned(void* cookie) {
 std::FILE* positionedStream(int fd, const char* mode) {
     auto* f = new (std::nothrow) PositionedFile{fd};
     std::FILE* stream =
-        f ? fopencookie(f, mode, {readPositioned, writePositioned, seekPositioned, closePositioned}) : nullptr;
+        f ? fopencookie(f, mode, {readPositioned, writePositioned, seekPositioned, closePositioned})
+          : nullptr;
     if (!stream)
         delete f;
     return stream;

@@ -277,20 +277,15 @@ TEST_P(ReplacedWorkingFileBox, SaysWhatIsAtTheName) {
     EXPECT_EQ(framesOfOutputFile(home() + "/zedaro/Untitled.vlm"), 1) << "the held frame is made";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplacedWorkingFileBox,
-                         ::testing::Values(LinkCase{"Removed", false, Change::Removed},
-                                           LinkCase{"RenamedOver", false, Change::RenamedOver},
-                                           LinkCase{"LinkKept", true, Change::Untouched},
-                                           LinkCase{"LinkRemoved", true, Change::Removed},
-                                           LinkCase{"LinkRenamedOver", true, Change::RenamedOver},
-                                           LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed,
-                                                    Where::TheFileBehindTheLink},
-                                           LinkCase{"FileBehindTheLinkRenamedOver", true, Change::RenamedOver,
-                                                    Where::TheFileBehindTheLink},
-                                           LinkCase{"RemovedWithoutProc", false, Change::Removed,
-                                                    Where::TheName, true},
-                                           LinkCase{"RenamedOverWithoutProc", false, Change::RenamedOver,
-                                                    Where::TheName, true},
-                                           LinkCase{"LinkRenamedOverWithoutProc", true, Change::RenamedOver,
-                                                    Where::TheName, true}),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacedWorkingFileBox,
+    ::testing::Values(
+        LinkCase{"Removed", false, Change::Removed}, LinkCase{"RenamedOver", false, Change::RenamedOver},
+        LinkCase{"LinkKept", true, Change::Untouched}, LinkCase{"LinkRemoved", true, Change::Removed},
+        LinkCase{"LinkRenamedOver", true, Change::RenamedOver},
+        LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed, Where::TheFileBehindTheLink},
+        LinkCase{"FileBehindTheLinkRenamedOver", true, Change::RenamedOver, Where::TheFileBehindTheLink},
+        LinkCase{"RemovedWithoutProc", false, Change::Removed, Where::TheName, true},
+        LinkCase{"RenamedOverWithoutProc", false, Change::RenamedOver, Where::TheName, true},
+        LinkCase{"LinkRenamedOverWithoutProc", true, Change::RenamedOver, Where::TheName, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
