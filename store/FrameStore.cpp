@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <new>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -21,6 +23,80 @@ std::string systemError(const char* what) {
         s += std::strerror(e);
     }
     return s;
+}
+
+// A stream on `fd` that keeps its own position and reads and writes at it
+// (pread, pwrite): the descriptor's position, which copies of it share, is
+// neither used nor moved. The stream owns the descriptor.
+struct PositionedFile {
+    int fd;
+    off64_t at = 0;
+};
+
+ssize_t readPositioned(void* cookie, char* to, size_t size) {
+    auto* f = static_cast<PositionedFile*>(cookie);
+    ssize_t n;
+    while ((n = ::pread(f->fd, to, size, f->at)) < 0 && errno == EINTR) {
+    }
+    if (n > 0)
+        f->at += n;
+    return n;
+}
+
+ssize_t writePositioned(void* cookie, const char* from, size_t size) {
+    auto* f = static_cast<PositionedFile*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(f->fd, from + done, size - done, f->at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+        f->at += n;
+    }
+    return ssize_t(done);
+}
+
+int seekPositioned(void* cookie, off64_t* offset, int whence) {
+    auto* f = static_cast<PositionedFile*>(cookie);
+    off64_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = f->at;
+    } else if (whence == SEEK_END) {
+        struct stat st {};
+        if (::fstat(f->fd, &st) != 0)
+            return -1;
+        base = st.st_size;
+    } else if (whence != SEEK_SET) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (*offset < 0 && base < -*offset) {
+        errno = EINVAL;
+        return -1;
+    }
+    f->at = base + *offset;
+    *offset = f->at;
+    return 0;
+}
+
+int closePositioned(void* cookie) {
+    auto* f = static_cast<PositionedFile*>(cookie);
+    const int rc = ::close(f->fd);
+    delete f;
+    return rc;
+}
+
+// Null, with the descriptor left open, where no stream can be made.
+std::FILE* positionedStream(int fd, const char* mode) {
+    auto* f = new (std::nothrow) PositionedFile{fd};
+    std::FILE* stream =
+        f ? fopencookie(f, mode, {readPositioned, writePositioned, seekPositioned, closePositioned})
+          : nullptr;
+    if (!stream)
+        delete f;
+    return stream;
 }
 
 bool seekTo(std::FILE* f, int32_t offset) {
@@ -74,7 +150,7 @@ bool FrameStore::open(const std::string& path, const FrameGeometry& geometry, co
     }
     errno = 0;
     const int fd = held.open(path, O_RDWR);
-    m_file = fd >= 0 ? fdopen(fd, "r+") : nullptr;
+    m_file = fd >= 0 ? positionedStream(fd, "r+") : nullptr;
     if (!m_file) {
         if (fd >= 0)
             ::close(fd);

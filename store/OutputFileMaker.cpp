@@ -501,17 +501,18 @@ OutputFileMaker::Result OutputFileMaker::writeFrame(VlmFile& file, MakePipeline&
 OutputFileMaker::Result OutputFileMaker::readCaptureArea(SDatMainHeader& main) {
     errno = 0;
     const int fd = m_in.held.open(m_in.workingPath, O_RDONLY);
-    FileCloser dat{fd >= 0 ? fdopen(fd, "rb") : nullptr};
-    if (!dat.f && fd >= 0)
-        ::close(fd);
     uint8_t raw[SDatMainHeader::SIZE];
-    if (!dat.f)
+    if (fd < 0)
         return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
                     "cannot open the working frame file " + m_in.workingPath + ": " +
                         (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
-    if (std::fread(raw, 1, sizeof raw, dat.f) != sizeof raw)
+    // At its offset: the descriptor may share its position with other readers.
+    const bool read = regularfile::readAt(fd, raw, sizeof raw, 0);
+    const int err = errno;
+    ::close(fd);
+    if (!read)
         return fail(MAKE_DAT_UNREADABLE, "***error reading dat file ***",
-                    workingCause(std::ferror(dat.f) ? std::strerror(errno) : "the main header is cut short"));
+                    workingCause(err != 0 ? std::strerror(err) : "the main header is cut short"));
     main = SDatMainHeader::fromBytes(raw);
     return MAKE_OK;
 }

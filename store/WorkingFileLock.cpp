@@ -130,15 +130,20 @@ int WorkingFileLock::open(const std::string& path, int access) const {
         ::close(fd);
     else if (errno != ENOENT)
         return -1;
-    // No /proc: the file at the path while it is still the one held. Else
-    // the held file cannot be opened again: a copy of the hold's descriptor
-    // would share its one position with every other copy, and the readers'
-    // seeks and buffered reads would then take each other's bytes.
+    // No /proc: the file at the path while it is still the one held, else a
+    // copy of the hold's descriptor. That copy shares the hold's one
+    // position: its readers read and write at offsets of their own.
     fd = regularfile::open(path, access);
     if (fd >= 0 && opened(fd))
         return fd;
     if (fd >= 0)
         ::close(fd);
-    errno = ESTALE;
-    return -1;
+    const int mode = ::fcntl(m_hold->fd, F_GETFL);
+    if (mode < 0)
+        return -1;
+    if (access != O_RDONLY && (mode & O_ACCMODE) == O_RDONLY) {
+        errno = EACCES;
+        return -1;
+    }
+    return ::fcntl(m_hold->fd, F_DUPFD_CLOEXEC, 0);
 }

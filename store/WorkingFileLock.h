@@ -46,9 +46,13 @@ class WorkingFileLock {
     // `path`, opened with the access mode of `access` (O_RDONLY or O_RDWR;
     // every other flag is left out). Where this hold was taken for `path`, it
     // is the very file held, whatever file is at `path` now, with a position
-    // of its own; where that cannot be had (no /proc, and the file at `path`
-    // is no longer the one held), -1 with errno ESTALE. Else the file at
-    // `path`, opened as regularfile::open does. -1 with errno set on failure.
+    // of its own where one can be had; without /proc, once the file at
+    // `path` is no longer the one held, it is a copy of the hold's
+    // descriptor, with the hold's access mode (EACCES where writing is asked
+    // of a hold that only reads) and one position shared with every such
+    // copy: each read and write of the file then gives its own offset
+    // (pread, pwrite). Else the file at `path`, opened as regularfile::open
+    // does. -1 with errno set on failure.
     int open(const std::string& path, int access) const;
     const std::string& error() const { return m_error; }
 

@@ -11,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "OneProjectSession.h"
 #include "WindowsOfProcess.h"
+#include "store/WorkingFileLock.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,7 @@ struct LinkCase {
     bool link; // Untitled.dat a link to a file elsewhere
     Change change;
     Where where = Where::TheName;
+    bool procHidden = false; // as where /proc is not mounted (a chroot)
 };
 
 void PrintTo(const LinkCase& c, std::ostream* os) {
@@ -233,12 +235,19 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkingFileALink,
 namespace {
 
 class ReplacedWorkingFileBox : public mainwin::MainWindowTest,
-                               public ::testing::WithParamInterface<LinkCase> {};
+                               public ::testing::WithParamInterface<LinkCase> {
+  protected:
+    void TearDown() override {
+        WorkingFileLock::hideProc(false);
+        mainwin::MainWindowTest::TearDown();
+    }
+};
 
 } // namespace
 
 // The box's words, in the main window: "removed" where nothing is behind the
-// name, and the file at the name is spoken of only where there is one.
+// name, and the file at the name is spoken of only where there is one. The
+// held frame is made, with /proc and without it.
 TEST_P(ReplacedWorkingFileBox, SaysWhatIsAtTheName) {
     const LinkCase& c = GetParam();
     const std::string dat = home() + "/zedaro/Untitled.dat";
@@ -248,6 +257,7 @@ TEST_P(ReplacedWorkingFileBox, SaysWhatIsAtTheName) {
     ASSERT_TRUE(boxes.empty()) << mainwin::shown(boxes);
     ASSERT_EQ(w->project().m_dwFrameCount, 1u);
     ASSERT_TRUE(change(c, dat, behind));
+    WorkingFileLock::hideProc(c.procHidden);
 
     boxes = mainwin::answering({"OK"}, [&] { w->slotFileMake(); });
 
@@ -267,14 +277,15 @@ TEST_P(ReplacedWorkingFileBox, SaysWhatIsAtTheName) {
     EXPECT_EQ(framesOfOutputFile(home() + "/zedaro/Untitled.vlm"), 1) << "the held frame is made";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ReplacedWorkingFileBox,
-                         ::testing::Values(LinkCase{"Removed", false, Change::Removed},
-                                           LinkCase{"RenamedOver", false, Change::RenamedOver},
-                                           LinkCase{"LinkKept", true, Change::Untouched},
-                                           LinkCase{"LinkRemoved", true, Change::Removed},
-                                           LinkCase{"LinkRenamedOver", true, Change::RenamedOver},
-                                           LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed,
-                                                    Where::TheFileBehindTheLink},
-                                           LinkCase{"FileBehindTheLinkRenamedOver", true, Change::RenamedOver,
-                                                    Where::TheFileBehindTheLink}),
-                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacedWorkingFileBox,
+    ::testing::Values(
+        LinkCase{"Removed", false, Change::Removed}, LinkCase{"RenamedOver", false, Change::RenamedOver},
+        LinkCase{"LinkKept", true, Change::Untouched}, LinkCase{"LinkRemoved", true, Change::Removed},
+        LinkCase{"LinkRenamedOver", true, Change::RenamedOver},
+        LinkCase{"FileBehindTheLinkRemoved", true, Change::Removed, Where::TheFileBehindTheLink},
+        LinkCase{"FileBehindTheLinkRenamedOver", true, Change::RenamedOver, Where::TheFileBehindTheLink},
+        LinkCase{"RemovedWithoutProc", false, Change::Removed, Where::TheName, true},
+        LinkCase{"RenamedOverWithoutProc", false, Change::RenamedOver, Where::TheName, true},
+        LinkCase{"LinkRenamedOverWithoutProc", true, Change::RenamedOver, Where::TheName, true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });

@@ -1,9 +1,9 @@
 // A working frame file replaced under its hold: another program renames a
 // copy over its name (a sync tool, a restore) or removes it. The hold opens
 // the very file held, the frame store reads it and the make makes every
-// frame from it; the file at the name is left as it is. A working file that
-// is a link is the file behind it: only a change of the link or of that file
-// replaces it.
+// frame from it, with /proc or without it (a chroot); the file at the name is
+// left as it is. A working file that is a link is the file behind it: only a
+// change of the link or of that file replaces it.
 #include "MakeTestProject.h"
 
 #include "store/FrameStore.h"
@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -34,6 +36,7 @@ struct ReplacedCase {
     AtTheName change;
     Held held = Held::AtTheName;
     Changed changed = Changed::TheName;
+    bool procHidden = false; // as where /proc is not mounted
 };
 
 void PrintTo(const ReplacedCase& c, std::ostream* os) {
@@ -53,8 +56,28 @@ std::string readAll(int fd) {
     }
 }
 
+using Frames = std::vector<std::vector<uint8_t>>;
+
+// Every frame's record as two stores read it in turn, one from the first
+// frame, the other from the last: each one's reads come between the other's.
+std::pair<Frames, Frames> readInTurn(FrameStore& forward, FrameStore& backward,
+                                     const maketest::Project& project) {
+    const auto read = [&](FrameStore& store, size_t n, std::vector<uint8_t>& data) {
+        SDatFrameHeader header;
+        EXPECT_EQ(store.getFrame(project.tables.m_vEditInfo, n, header, data), FrameStore::GETFRAME_OK)
+            << "frame " << n << ": " << store.lastError();
+    };
+    Frames first(project.frames), second(project.frames);
+    for (size_t n = 0; n < project.frames; ++n) {
+        read(forward, n, first[n]);
+        read(backward, project.frames - 1 - n, second[project.frames - 1 - n]);
+    }
+    return {first, second};
+}
+
 class ReplacedWorkingFile : public ::testing::TestWithParam<ReplacedCase> {
   protected:
+    void TearDown() override { WorkingFileLock::hideProc(false); }
     testsupport::TempDir dir;
     maketest::Project project{dir, 64, 48, 12, 5};
     maketest::NoServices services;
@@ -75,9 +98,13 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     EXPECT_FALSE(hold.replaced());
     EXPECT_TRUE(hold.holds(dat));
     const std::string held = testsupport::readFile(dat);
-    // What the intact file makes.
+    // What the intact file makes, and its frames.
     const std::string reference = dir.file("reference.vlm");
     ASSERT_EQ(OutputFileMaker(project.input(reference, 1), services).make(), OutputFileMaker::MAKE_OK);
+    FrameStore intact;
+    ASSERT_TRUE(intact.open(dat, FrameGeometry{64, 48, 4, 0})) << intact.lastError();
+    const Frames frames = readInTurn(intact, intact, project).first;
+    intact.close();
 
     // A copy taken while the file held only its first frames.
     const std::string copy = held.substr(0, SDatMainHeader::SIZE + 100);
@@ -90,6 +117,7 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     }
     EXPECT_EQ(hold.replaced(), c.change != AtTheName::Untouched);
     EXPECT_EQ(hold.holds(dat), c.change == AtTheName::Untouched);
+    WorkingFileLock::hideProc(c.procHidden);
 
     // Opened through the hold, for reading and for writing: the held file.
     const int reading = hold.open(dat, O_RDONLY);
@@ -103,24 +131,29 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
     close(writing);
     close(reading);
 
-    // The frame store on the hold reads every frame.
-    FrameStore store;
-    ASSERT_TRUE(store.open(dat, FrameGeometry{64, 48, 4, 0}, hold)) << store.lastError();
-    for (size_t n = 0; n < project.frames; ++n) {
-        SDatFrameHeader header;
-        std::vector<uint8_t> data;
-        EXPECT_EQ(store.getFrame(project.tables.m_vEditInfo, n, header, data), FrameStore::GETFRAME_OK)
-            << "frame " << n;
-    }
-    store.close();
-
-    // The make on the hold makes the same file as from the intact one.
+    // Two frame stores on the hold read every frame as the intact file has it,
+    // and the make on the hold makes the same file as from the intact one,
+    // wherever another reader left its descriptor's position, and leave that
+    // position where it was (without /proc it is theirs too).
+    const int other = hold.open(dat, O_RDONLY);
+    ASSERT_GE(other, 0);
+    const off_t left = off_t(held.size() / 2);
+    ASSERT_EQ(lseek(other, left, SEEK_SET), left);
+    const FrameGeometry geometry{64, 48, 4, 0};
+    FrameStore forward, backward;
+    ASSERT_TRUE(forward.open(dat, geometry, hold)) << forward.lastError();
+    ASSERT_TRUE(backward.open(dat, geometry, hold)) << backward.lastError();
+    const auto [first, second] = readInTurn(forward, backward, project);
+    EXPECT_TRUE(first == frames);
+    EXPECT_TRUE(second == frames);
     const std::string out = dir.file("out.vlm");
     MakeInput in = project.input(out, 1);
     in.held = hold;
     OutputFileMaker maker(in, services);
     ASSERT_EQ(maker.make(), OutputFileMaker::MAKE_OK) << maker.error();
     EXPECT_TRUE(testsupport::readFile(out) == testsupport::readFile(reference));
+    EXPECT_EQ(lseek(other, 0, SEEK_CUR), left);
+    close(other);
 
     // The file at the name is left as it is; without the hold, it is the one opened.
     if (c.change == AtTheName::CutCopyRenamedOver) {
@@ -136,17 +169,23 @@ TEST_P(ReplacedWorkingFile, TheHeldFileIsReadAndMadeWhateverIsAtItsName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReplacedWorkingFile,
-    ::testing::Values(ReplacedCase{"Untouched", AtTheName::Untouched},
-                      ReplacedCase{"CutCopyRenamedOver", AtTheName::CutCopyRenamedOver},
-                      ReplacedCase{"Removed", AtTheName::Removed},
-                      ReplacedCase{"LinkUntouched", AtTheName::Untouched, Held::BehindALink},
-                      ReplacedCase{"CutCopyRenamedOverTheLink", AtTheName::CutCopyRenamedOver,
-                                   Held::BehindALink},
-                      ReplacedCase{"LinkRemoved", AtTheName::Removed, Held::BehindALink},
-                      ReplacedCase{"CutCopyRenamedOverTheFileBehind", AtTheName::CutCopyRenamedOver,
-                                   Held::BehindALink, Changed::TheFileBehind},
-                      ReplacedCase{"FileBehindTheLinkRemoved", AtTheName::Removed, Held::BehindALink,
-                                   Changed::TheFileBehind}),
+    ::testing::Values(
+        ReplacedCase{"Untouched", AtTheName::Untouched},
+        ReplacedCase{"CutCopyRenamedOver", AtTheName::CutCopyRenamedOver},
+        ReplacedCase{"Removed", AtTheName::Removed},
+        ReplacedCase{"LinkUntouched", AtTheName::Untouched, Held::BehindALink},
+        ReplacedCase{"CutCopyRenamedOverTheLink", AtTheName::CutCopyRenamedOver, Held::BehindALink},
+        ReplacedCase{"LinkRemoved", AtTheName::Removed, Held::BehindALink},
+        ReplacedCase{"CutCopyRenamedOverTheFileBehind", AtTheName::CutCopyRenamedOver, Held::BehindALink,
+                     Changed::TheFileBehind},
+        ReplacedCase{"FileBehindTheLinkRemoved", AtTheName::Removed, Held::BehindALink,
+                     Changed::TheFileBehind},
+        ReplacedCase{"UntouchedWithoutProc", AtTheName::Untouched, Held::AtTheName, Changed::TheName, true},
+        ReplacedCase{"CutCopyRenamedOverWithoutProc", AtTheName::CutCopyRenamedOver, Held::AtTheName,
+                     Changed::TheName, true},
+        ReplacedCase{"RemovedWithoutProc", AtTheName::Removed, Held::AtTheName, Changed::TheName, true},
+        ReplacedCase{"CutCopyRenamedOverTheFileBehindWithoutProc", AtTheName::CutCopyRenamedOver,
+                     Held::BehindALink, Changed::TheFileBehind, true}),
     [](const ::testing::TestParamInfo<ReplacedCase>& info) { return info.param.name; });
 
 // A hold taken for another path opens the file at the path asked for.
@@ -189,9 +228,10 @@ class WorkingFileLockOpen : public ::testing::TestWithParam<OpenCase> {
 } // namespace
 
 // An open through the hold takes only the access mode asked for, and hands
-// out the held file with a position of its own, or nothing: never a copy of
-// the hold's descriptor, whose one position every reader would then move.
-TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndAPositionOfItsOwn) {
+// out the held file: with a position of its own, or, without /proc once
+// another file is at the name, as a copy of the hold's descriptor (whose
+// readers read at offsets of their own).
+TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndTheHeldFile) {
     const OpenCase& c = GetParam();
     const std::string dat = dir.file("Untitled.dat");
     const std::string held = "the frames of the project held";
@@ -209,14 +249,12 @@ TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndAPositionOfItsOwn) {
     WorkingFileLock::hideProc(c.procHidden);
 
     const int fd = hold.open(dat, O_RDWR | O_TRUNC | O_APPEND | O_CREAT);
-    const int err = errno;
-    if (c.procHidden && c.change != AtTheName::Untouched) {
-        EXPECT_EQ(fd, -1) << "the held file cannot be opened again";
-        EXPECT_EQ(err, ESTALE);
-    } else {
-        ASSERT_GE(fd, 0) << std::strerror(err);
-        EXPECT_EQ(fcntl(fd, F_GETFL) & (O_ACCMODE | O_APPEND), O_RDWR);
-        // A position of its own: one reader's read leaves another's alone.
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & (O_ACCMODE | O_APPEND), O_RDWR);
+    EXPECT_EQ(readAll(fd), held);
+    // A position of its own where one can be had: one reader's read leaves
+    // another's alone.
+    if (!c.procHidden || c.change == AtTheName::Untouched) {
         char first[4] = {};
         ASSERT_EQ(read(fd, first, sizeof first), 4);
         const int second = hold.open(dat, O_RDONLY);
@@ -226,8 +264,7 @@ TEST_P(WorkingFileLockOpen, OnlyTheAccessModeAndAPositionOfItsOwn) {
         EXPECT_EQ(std::string(again, 4), held.substr(0, 4));
         close(second);
     }
-    if (fd >= 0)
-        close(fd);
+    close(fd);
     EXPECT_EQ(readAll(mine), held) << "the held file is whole";
     close(mine);
     if (c.change == AtTheName::CutCopyRenamedOver) {
