@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +70,7 @@ bool decimal(const std::string& text, unsigned long long& value) {
 // What /proc/<pid>/stat says of a process.
 struct ProcessStat {
     long pid = 0;
+    std::string name;
     char state = '?';
     unsigned long long startTime = 0;
 };
@@ -82,6 +86,7 @@ std::optional<ProcessStat> statAt(const std::string& path) {
     if (!decimal(text.substr(0, open), pid) || pid > unsigned(INT_MAX))
         return std::nullopt;
     st.pid = long(pid);
+    st.name = text.substr(open + 2, close - open - 2);
     // From the state (field 3) on; the start time is field 22.
     size_t at = close + 1;
     for (int field = 3; field <= 22; ++field) {
@@ -125,7 +130,7 @@ DataFolderLink::Look lookAt(long pid) {
         // A process that has ended but is not waited for yet holds nothing.
         if (st->state == 'Z' || st->state == 'X')
             return {Found::Gone, 0};
-        return {Found::Runs, st->startTime};
+        return {Found::Runs, st->startTime, st->name};
     }
     // Not to be read (another user's under a hidden /proc): gone only when
     // it has ended meanwhile.
@@ -138,11 +143,11 @@ DataFolderLink::Look lookAt(long pid) {
 
 std::string DataFolderLink::Copy::target() const {
     return machineId + ":" + bootId + ":" + pidNamespace + ":" + std::to_string(pid) + ":" +
-           std::to_string(startTime) + ":" + hostName;
+           std::to_string(startTime) + ":" + flock + ":" + hostName;
 }
 
 std::optional<DataFolderLink::Copy> DataFolderLink::Copy::fromTarget(const std::string& target) {
-    std::string fields[5];
+    std::string fields[6];
     size_t at = 0;
     for (std::string& field : fields) {
         const size_t end = target.find(':', at);
@@ -155,6 +160,13 @@ std::optional<DataFolderLink::Copy> DataFolderLink::Copy::fromTarget(const std::
     unsigned long long pid = 0;
     if (!decimal(fields[3], pid) || pid == 0 || pid > unsigned(INT_MAX) || !decimal(fields[4], c.startTime))
         return std::nullopt;
+    // A lock file: device and inode.
+    unsigned long long dev = 0, ino = 0;
+    if (const size_t dot = fields[5].find('.');
+        !fields[5].empty() && (dot == std::string::npos || !decimal(fields[5].substr(0, dot), dev) ||
+                               !decimal(fields[5].substr(dot + 1), ino)))
+        return std::nullopt;
+    c.flock = fields[5];
     c.machineId = fields[0];
     c.bootId = fields[1];
     c.pidNamespace = fields[2];
@@ -182,11 +194,44 @@ DataFolderLink::System DataFolderLink::System::real() {
     s.makeLink = [](const std::string& target, const std::string& path) {
         return ::symlink(target.c_str(), path.c_str());
     };
+    s.fileSystem = [](const std::string& folder) {
+        struct statfs fs {};
+        return ::statfs(folder.c_str(), &fs) == 0 ? long(fs.f_type) : 0L;
+    };
     return s;
 }
 
+std::string DataFolderLink::lockFileId(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + "." + std::to_string(st.st_ino);
+}
+
+bool DataFolderLink::localFileSystem(long type) {
+    // Those of a disk or of memory; never a network, FUSE or stacked one,
+    // whose files other kernels may write.
+    constexpr unsigned long kZfs = 0x2FC12FC1, kJfs = 0x3153464A, kBcachefs = 0xCA451A4E;
+    switch (static_cast<unsigned long>(type) & 0xFFFFFFFFul) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case kZfs:
+    case kJfs:
+    case kBcachefs:
+        return true;
+    default:
+        return false;
+    }
+}
+
 DataFolderLink::DataFolderLink(const std::string& folder, System system)
-    : m_path(pathIn(folder)), m_system(std::move(system)) {
+    : m_folder(folder), m_path(pathIn(folder)), m_system(std::move(system)) {
     take();
 }
 
@@ -196,6 +241,10 @@ DataFolderLink::~DataFolderLink() {
 
 std::string DataFolderLink::pathIn(const std::string& folder) {
     return folder + "/.velmora.running";
+}
+
+std::string DataFolderLink::takeOverPathIn(const std::string& folder) {
+    return pathIn(folder) + ".taking";
 }
 
 void DataFolderLink::take() {
@@ -213,8 +262,13 @@ void DataFolderLink::take() {
         if (!there) {
             if (errno == ENOENT)
                 continue; // let go of meanwhile
-            m_why = errno == EINVAL ? m_path + " is not a symbolic link"
-                                    : "cannot read the link " + m_path + ": " + std::strerror(errno);
+            // A file, a folder or a FIFO at the name (a tool that keeps no
+            // links left it) names no copy; flock or not, it is not passed.
+            if (errno == EINVAL) {
+                heldElsewhere(Verdict::NotALink, {});
+                return;
+            }
+            m_why = "cannot read the link " + m_path + ": " + std::strerror(errno);
             return;
         }
         // This copy's own: a make the file system answered twice.
@@ -253,22 +307,33 @@ bool DataFolderLink::sameMachine(const Copy& c) const {
            c.bootId == self.bootId;
 }
 
-DataFolderLink::Verdict DataFolderLink::judge(const std::string& target) const {
+DataFolderLink::Verdict DataFolderLink::judge(const std::string& target) {
     const auto c = Copy::fromTarget(target);
     if (!c)
         return Verdict::NamesNone;
+    const Copy& self = m_system.self;
+    // One kernel's flock of one lock file, which this copy holds now: the
+    // copy that held it has ended, in whatever pid namespace or container.
+    // Only on this kernel: a network file system's flock may be local to
+    // one machine.
+    if (!c->bootId.empty() && c->bootId == self.bootId && !c->flock.empty() && c->flock == self.flock)
+        return Verdict::Gone;
     if (!sameMachine(*c))
         return Verdict::OtherMachine;
-    const Copy& self = m_system.self;
     if (c->bootId.empty() || self.bootId.empty())
         return Verdict::CannotLook;
-    // This machine has started again since.
-    if (c->bootId != self.bootId)
-        return Verdict::Gone;
+    // This machine started again since, or a clone of it with its machine
+    // id runs: only where no other kernel writes the folder are they told
+    // apart. No age tells them: a clone's link may be older than this boot.
+    if (c->bootId != self.bootId) {
+        const long type = m_system.fileSystem ? m_system.fileSystem(m_folder) : 0;
+        return localFileSystem(type) ? Verdict::Gone : Verdict::OtherBoot;
+    }
     // A process id means nothing in another pid namespace.
     if (c->pidNamespace.empty() || c->pidNamespace != self.pidNamespace)
         return Verdict::CannotLook;
     const Look look = m_system.look(c->pid);
+    m_looked = look;
     switch (look.found) {
     case Look::Found::Gone:
         return Verdict::Gone;
@@ -281,13 +346,44 @@ DataFolderLink::Verdict DataFolderLink::judge(const std::string& target) const {
     return look.startTime == c->startTime ? Verdict::Runs : Verdict::Gone;
 }
 
-// A stale link is moved to a name of this copy's own, never removed at its
-// name: another copy may have taken it over meanwhile and made its own there.
-// What was moved is the stale link, or goes back. False, with why, when the
-// link cannot be moved.
+// One takeover at a time: under a folder made for it (mkdir is whole or
+// refused, over NFS too), the link is looked at again and moved only while
+// it is still the stale one. A takeover folder already there is another
+// start's takeover, or one a killed start left: the start is refused, the
+// folder named. False, with the state said, when this start ends here.
 bool DataFolderLink::takeOver(const std::string& stale) {
     if (m_system.beforeTakeOver)
         m_system.beforeTakeOver();
+    const std::string taking = takeOverPathIn(m_folder);
+    if (::mkdir(taking.c_str(), 0700) != 0) {
+        if (errno == EEXIST) {
+            m_state = State::HeldElsewhere;
+            m_holder =
+                "The link " + m_path + " is being taken over by another start of velmora, or " + taking +
+                " was left by one that was stopped; once none starts for this folder, remove " + taking + ".";
+        } else {
+            m_why = "cannot take over the stale link " + m_path + ": cannot make " + taking + ": " +
+                    std::strerror(errno);
+        }
+        return false;
+    }
+    bool goOn = true;
+    const auto there = linkTarget(m_path);
+    if (there && *there == stale) {
+        if (m_system.underTakeOver)
+            m_system.underTakeOver();
+        goOn = moveAside(stale);
+    }
+    // Else gone or changed meanwhile: judged again.
+    ::rmdir(taking.c_str());
+    return goOn;
+}
+
+// A stale link is moved to a name of this copy's own, never removed at its
+// name: a copy may have made its own there since (the stale one removed by
+// hand). What was moved is the stale link, or goes back. False, with why,
+// when the link cannot be moved.
+bool DataFolderLink::moveAside(const std::string& stale) {
     const Copy& self = m_system.self;
     const std::string aside = m_path + ".taken-" + std::to_string(self.pid) + "-" +
                               std::to_string(self.startTime) + "-" + self.bootId;
@@ -323,8 +419,23 @@ void DataFolderLink::heldElsewhere(Verdict verdict, const std::string& target) {
     const std::string process = c ? "process " + std::to_string(c->pid) : std::string();
     const std::string host = c && !c->hostName.empty() ? c->hostName : "another machine";
     switch (verdict) {
-    case Verdict::Runs:
     case Verdict::Gone:
+        break;
+    case Verdict::Runs:
+        // Whether it is a copy of velmora cannot be told from here.
+        m_holder = "The link " + m_path + " names " + process +
+                   (m_looked.name.empty() ? std::string() : " (" + m_looked.name + ")") + " on " + host +
+                   ", which is running; if it is no copy of velmora, remove the link.";
+        break;
+    case Verdict::OtherBoot:
+        m_holder = "The link " + m_path + " names " + process + " on " + host +
+                   " of an earlier boot, or of another machine with this one's machine id, which cannot be "
+                   "told apart on this file system; once no copy of velmora runs there, remove the link.";
+        break;
+    case Verdict::NotALink:
+        m_holder = m_path +
+                   " is not a symbolic link, so it names no copy of velmora; once none runs for this "
+                   "folder, remove it.";
         break;
     case Verdict::OtherMachine:
         m_holder = "The link " + m_path + " says that a copy of velmora runs on " + host + " (" + process +

@@ -1,11 +1,17 @@
 // The data folder's second lock, one that needs no lock service: a symbolic
 // link at a name of its own in the folder, whose target names the machine and
-// the process of the copy that holds the folder. The file system makes a link
-// whole or refuses it (over NFS too), so of two copies one makes it. A link a
-// copy left when it was killed names a process that is surely gone (one of
-// this machine that has ended, or a process id used again since): it is taken
-// over. A link naming another machine, or a process that cannot be looked at,
-// keeps the folder held until the author removes it.
+// the process of the copy that holds the folder, and the lock file whose
+// flock that copy holds, if any. The file system makes a link whole or
+// refuses it (over NFS too), so of two copies one makes it. A link a copy
+// left when it was killed names a copy that is surely gone: one that held
+// the flock this copy holds now, on this same kernel; a process of this
+// machine that has ended, or a process id used again since; a start of this
+// machine before its last boot, where the folder is on a local file system
+// (on a network one, a clone of this machine may have made it). Such a link
+// is taken over, one takeover at a time. A link naming another machine, a
+// process that cannot be looked at or one that runs, or anything but a
+// symbolic link at its name, keeps the folder held until the author removes
+// it.
 #pragma once
 
 #include <atomic>
@@ -23,9 +29,13 @@ class DataFolderLink {
         long pid = 0;
         unsigned long long startTime = 0; // clock ticks after the boot
         std::string hostName;
+        // The lock file whose flock the copy holds, as lockFileId gives it;
+        // empty where it ran on the link alone.
+        std::string flock;
 
-        // The link's target: the fields in this order, each followed by ':'
-        // but the host name, which may hold one.
+        // The link's target: machine id, boot id, pid namespace, pid, start
+        // time, flock and host name, each followed by ':' but the host name,
+        // which may hold one.
         std::string target() const;
         // None when `target` names no copy.
         static std::optional<Copy> fromTarget(const std::string& target);
@@ -36,6 +46,7 @@ class DataFolderLink {
         enum class Found { Gone, Runs, CannotLook };
         Found found = Found::CannotLook;
         unsigned long long startTime = 0; // of a process that runs
+        std::string name;                 // its command name, where known
     };
 
     // What the lock asks of the system; the tests give their own.
@@ -43,9 +54,11 @@ class DataFolderLink {
         Copy self;                          // this copy
         std::function<Look(long pid)> look; // a process of this machine
         std::function<int(const std::string& target, const std::string& path)> makeLink; // as symlink(2)
-        std::function<void()> beforeTakeOver; // after a link is judged stale, before it is moved
+        std::function<long(const std::string& folder)> fileSystem; // as statfs's f_type; 0: unknown
+        std::function<void()> beforeTakeOver; // after a link is judged stale, before the takeover lock
+        std::function<void()> underTakeOver;  // the takeover lock held, before the link is moved
 
-        // This process, its /proc and symlink(2).
+        // This process, its /proc, symlink(2) and statfs(2).
         static System real();
     };
 
@@ -63,10 +76,8 @@ class DataFolderLink {
     DataFolderLink& operator=(const DataFolderLink&) = delete;
 
     State state() const { return m_state; }
-    // Held elsewhere by a copy this one cannot see end (on another machine,
-    // one that cannot be looked at, a link that names none): what the link
-    // says, with its path for the author to remove it. Empty for a copy that
-    // runs on this machine.
+    // Held elsewhere: what the link says, with its path for the author to
+    // remove it; empty where the link changed at every try.
     const std::string& holder() const { return m_holder; }
     // Unavailable: why.
     const std::string& why() const { return m_why; }
@@ -80,20 +91,31 @@ class DataFolderLink {
 
     // The link's name in `folder`; hidden, so the file dialogs do not list it.
     static std::string pathIn(const std::string& folder);
+    // The folder whose making takes over a stale link in `folder`.
+    static std::string takeOverPathIn(const std::string& folder);
+    // The lock file open at `fd` as a link names it (device and inode);
+    // empty where it cannot be told.
+    static std::string lockFileId(int fd);
+    // Whether the file system of statfs's type `type` is one that only this
+    // machine's kernel writes.
+    static bool localFileSystem(long type);
 
   private:
-    enum class Verdict { Runs, Gone, OtherMachine, CannotLook, NamesNone };
+    enum class Verdict { Runs, Gone, OtherMachine, OtherBoot, CannotLook, NamesNone, NotALink };
 
     void take();
     void hold();
-    Verdict judge(const std::string& target) const;
+    Verdict judge(const std::string& target);
     bool sameMachine(const Copy& c) const;
     bool takeOver(const std::string& stale);
+    bool moveAside(const std::string& stale);
     void putBack(const std::string& aside, const std::optional<std::string>& moved);
     void heldElsewhere(Verdict verdict, const std::string& target);
 
+    std::string m_folder;
     std::string m_path;
     System m_system;
+    Look m_looked; // the process the link names, as judge found it
     std::string m_target;
     State m_state = State::Unavailable;
     std::atomic<bool> m_held{false};

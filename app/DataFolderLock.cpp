@@ -26,7 +26,11 @@ DataFolderLock::DataFolderLock(const std::string& folder, DataFolderLink::System
         m_state = file;
         return;
     }
-    // Taken always, so that copies without a lock service see this one.
+    // Taken always, so that copies without a lock service see this one. Its
+    // link says which lock file's flock it holds: on this kernel, a start
+    // that holds that flock later knows this copy has ended.
+    if (file == State::Held)
+        link.self.flock = DataFolderLink::lockFileId(m_fd);
     m_link = std::make_unique<DataFolderLink>(folder, std::move(link));
     switch (m_link->state()) {
     case DataFolderLink::State::Held:

@@ -29,8 +29,8 @@ class DataFolderLock {
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     State state() const { return m_state; }
-    // Held elsewhere: what the link says of a holder this copy cannot see end,
-    // with the link's path; empty where a copy runs on this machine.
+    // Held elsewhere: what the link says of its holder, with the link's
+    // path; empty where the flock is held elsewhere.
     const std::string& holder() const { return m_holder; }
     // Unavailable: why neither lock can be had.
     const std::string& why() const { return m_why; }

@@ -1,12 +1,15 @@
 // The data folder's link, the lock that needs no lock service: what a link
 // already at its name says decides whether this copy takes the folder, with
-// the machine, the boot and the process looked at given to it. A link is
-// taken over only from a process surely gone, by moving it aside; a link
-// moved by mistake goes back, and a copy removes only its own link.
+// the machine, the boot, the flock held, the file system and the process
+// looked at given to it. A link is taken over only from a copy surely gone,
+// by moving it aside, one takeover at a time; a link moved by mistake goes
+// back, and a copy removes only its own link.
 #include "app/DataFolderLink.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <linux/magic.h>
 
 #include <cerrno>
 #include <climits>
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +36,8 @@ namespace {
 
 const Copy kThisCopy{"m-here", "b-now", "4026531836", 100, 5000, "here"};
 const Copy kOther{"m-here", "b-now", "4026531836", 200, 7000, "here"};
+// The lock file whose flock a copy holds.
+const char kLockFile[] = "2049.131074";
 
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -50,14 +56,26 @@ class DataFolderLinkTest : public ::testing::Test {
     std::string link() const { return DataFolderLink::pathIn(folder.path()); }
     int looks = 0;
 
-    // This copy's system: `self`, and a look at process 200 finding `found`.
-    DataFolderLink::System system(const Copy& self, std::optional<Look> found) {
-        DataFolderLink::System s;
-        s.self = self;
-        s.look = [this, found](long pid) {
-            ++looks;
+    // This copy's system: `self`, a look at process 200 finding `found`, and
+    // the folder on a file system of the type `fileSystem`.
+    DataFolderLink::System system(const Copy& self, std::optional<Look> found,
+                                  long fileSystem = EXT4_SUPER_MAGIC) {
+        DataFolderLink::System s = system(self, [this, found](long pid) {
             EXPECT_EQ(pid, 200);
             return found.value_or(Look{Found::Runs, 1});
+        });
+        s.fileSystem = [this, fileSystem](const std::string& at) {
+            EXPECT_EQ(at, folder.path());
+            return fileSystem;
+        };
+        return s;
+    }
+    DataFolderLink::System system(const Copy& self, std::function<Look(long)> look) {
+        DataFolderLink::System s;
+        s.self = self;
+        s.look = [this, look](long pid) {
+            ++looks;
+            return look(pid);
         };
         s.makeLink = [](const std::string& target, const std::string& path) {
             return symlink(target.c_str(), path.c_str());
@@ -66,27 +84,67 @@ class DataFolderLinkTest : public ::testing::Test {
     }
 };
 
-enum class Ends { TakesOver, Refused, RefusedNamingTheLink };
+enum class Ends { TakesOver, RefusedNamingTheLink };
 
 struct Row {
     const char* name;
     std::function<void(Copy& self, Copy& there)> shape; // from kThisCopy and kOther
     std::optional<Look> look;                           // none: no look is to be made
     Ends ends;
-    const char* said = ""; // in what the link says of its holder
+    const char* said = "";              // in what the link says of its holder
+    long fileSystem = EXT4_SUPER_MAGIC; // the folder's
 };
 
 TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
     const auto as = [](auto f) { return std::function<void(Copy&, Copy&)>(f); };
     const auto none = as([](Copy&, Copy&) {});
+    const auto otherNamespace = [](Copy& c) { c.pidNamespace = "4026532001"; };
+    const auto otherBoot = as([](Copy&, Copy& c) { c.bootId = "b-before"; });
+    const auto bothFlocked = [](Copy& self, Copy& c) { self.flock = c.flock = kLockFile; };
     const Row rows[] = {
-        {"a live process of this machine", none, Look{Found::Runs, 7000}, Ends::Refused},
+        {"a live process of this machine", none, Look{Found::Runs, 7000, "sleep"}, Ends::RefusedNamingTheLink,
+         "names process 200 (sleep) on here, which is running; if it is no copy of velmora, remove the "
+         "link."},
+        {"a live process whose copy held the flock this copy holds", as(bothFlocked), std::nullopt,
+         Ends::TakesOver},
+        {"a live process whose copy ran on the link alone, this copy holding the flock",
+         as([](Copy& self, Copy&) { self.flock = kLockFile; }), Look{Found::Runs, 7000},
+         Ends::RefusedNamingTheLink, "names process 200 on here, which is running"},
+        {"another pid namespace whose copy held the flock this copy holds", as([&](Copy& self, Copy& c) {
+             bothFlocked(self, c);
+             otherNamespace(c);
+         }),
+         std::nullopt, Ends::TakesOver},
+        {"another machine id on this kernel, its copy holding the flock this copy holds",
+         as([&](Copy& self, Copy& c) {
+             bothFlocked(self, c);
+             c.machineId = "m-container";
+         }),
+         std::nullopt, Ends::TakesOver},
+        {"another pid namespace whose copy held the flock, this copy on the link alone",
+         as([&](Copy&, Copy& c) {
+             c.flock = kLockFile;
+             otherNamespace(c);
+         }),
+         std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
+        {"another pid namespace whose copy ran on the link alone, this copy holding the flock",
+         as([&](Copy& self, Copy& c) {
+             self.flock = kLockFile;
+             otherNamespace(c);
+         }),
+         std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
+        {"another pid namespace whose copy held the flock of another lock file", as([&](Copy& self, Copy& c) {
+             self.flock = kLockFile;
+             c.flock = "2049.131075";
+             otherNamespace(c);
+         }),
+         std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
         {"a process that has ended", none, Look{Found::Gone, 0}, Ends::TakesOver},
         {"a process id used again", none, Look{Found::Runs, 7001}, Ends::TakesOver},
         {"a process that cannot be looked at (EPERM, a hidden /proc)", none, Look{Found::CannotLook, 0},
          Ends::RefusedNamingTheLink, "names process 200 on here, which cannot be looked at"},
-        {"a process of another pid namespace", as([](Copy&, Copy& c) { c.pidNamespace = "4026532001"; }),
-         std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
+        {"a process of another pid namespace", as([&](Copy&, Copy& c) { otherNamespace(c); }), std::nullopt,
+         Ends::RefusedNamingTheLink, "cannot be looked at"},
         {"a process whose pid namespace was not known", as([](Copy&, Copy& c) { c.pidNamespace.clear(); }),
          std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
         {"a copy of this one without a pid namespace known",
@@ -99,8 +157,24 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
          std::nullopt, Ends::RefusedNamingTheLink, "says that a copy of velmora runs on there (process 200)"},
         {"another machine of the same host name", as([](Copy&, Copy& c) { c.machineId = "m-there"; }),
          std::nullopt, Ends::RefusedNamingTheLink, "runs on here"},
-        {"this machine, started again since", as([](Copy&, Copy& c) { c.bootId = "b-before"; }), std::nullopt,
+        {"this machine, started again since, on a local file system", otherBoot, std::nullopt,
          Ends::TakesOver},
+        {"this machine, started again since, on tmpfs", otherBoot, std::nullopt, Ends::TakesOver, "",
+         TMPFS_MAGIC},
+        {"another boot of this machine id on a network file system", otherBoot, std::nullopt,
+         Ends::RefusedNamingTheLink,
+         "names process 200 on here of an earlier boot, or of another machine with this one's machine id",
+         NFS_SUPER_MAGIC},
+        {"another boot of this machine id on FUSE", otherBoot, std::nullopt, Ends::RefusedNamingTheLink,
+         "of an earlier boot", FUSE_SUPER_MAGIC},
+        {"another boot of this machine id where the file system is not known", otherBoot, std::nullopt,
+         Ends::RefusedNamingTheLink, "of an earlier boot", 0},
+        {"another boot on a network file system, both copies holding one lock file's flock",
+         as([&](Copy& self, Copy& c) {
+             bothFlocked(self, c);
+             c.bootId = "b-before";
+         }),
+         std::nullopt, Ends::RefusedNamingTheLink, "of an earlier boot", NFS_SUPER_MAGIC},
         {"no machine id: an ended process of this host and boot", as([](Copy& self, Copy& c) {
              self.machineId.clear();
              c.machineId.clear();
@@ -110,7 +184,7 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
              self.machineId.clear();
              c.machineId.clear();
          }),
-         Look{Found::Runs, 7000}, Ends::Refused},
+         Look{Found::Runs, 7000}, Ends::RefusedNamingTheLink, "names process 200 on here, which is running"},
         {"no machine id: another host", as([](Copy& self, Copy& c) {
              self.machineId.clear();
              c.machineId.clear();
@@ -136,7 +210,7 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
         ASSERT_EQ(symlink(there.target().c_str(), link().c_str()), 0);
         looks = 0;
         {
-            DataFolderLink taken(folder.path(), system(self, row.look));
+            DataFolderLink taken(folder.path(), system(self, row.look, row.fileSystem));
             EXPECT_EQ(looks, row.look ? 1 : 0);
             if (row.ends == Ends::TakesOver) {
                 EXPECT_EQ(taken.state(), State::Held);
@@ -145,14 +219,10 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
             } else {
                 EXPECT_EQ(taken.state(), State::HeldElsewhere);
                 EXPECT_EQ(linkTargetAt(link()), there.target()) << "the link there was changed";
-                if (row.ends == Ends::Refused) {
-                    EXPECT_EQ(taken.holder(), "");
-                } else {
-                    EXPECT_NE(taken.holder().find("The link " + link() + " "), std::string::npos)
-                        << taken.holder();
-                    EXPECT_NE(taken.holder().find(row.said), std::string::npos) << taken.holder();
-                    EXPECT_NE(taken.holder().find("remove the link"), std::string::npos) << taken.holder();
-                }
+                EXPECT_NE(taken.holder().find("The link " + link() + " "), std::string::npos)
+                    << taken.holder();
+                EXPECT_NE(taken.holder().find(row.said), std::string::npos) << taken.holder();
+                EXPECT_NE(taken.holder().find("remove the link"), std::string::npos) << taken.holder();
             }
             EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"})
                 << "a link moved aside was left";
@@ -174,37 +244,64 @@ TEST_F(DataFolderLinkTest, AtAFreeNameTheLinkIsMadeAndGoesWithTheCopy) {
     EXPECT_TRUE(namesIn(folder.path()).empty());
 }
 
-// Where no link can be made, or something else lies at its name, the link
-// cannot be had: that is said, and nothing there is touched.
+// Where no link can be made, the link cannot be had: that is said.
 TEST_F(DataFolderLinkTest, WhereNoLinkCanBeMadeItIsUnavailable) {
-    {
-        DataFolderLink::System s = system(kThisCopy, std::nullopt);
-        s.makeLink = [](const std::string&, const std::string&) {
-            errno = EPERM;
-            return -1;
-        };
-        DataFolderLink taken(folder.path(), s);
-        EXPECT_EQ(taken.state(), State::Unavailable);
-        EXPECT_EQ(taken.why(), "cannot make the link " + link() + ": " + std::strerror(EPERM));
-    }
-    testsupport::writeFile(link(), "a file");
-    {
-        DataFolderLink taken(folder.path(), system(kThisCopy, std::nullopt));
-        EXPECT_EQ(taken.state(), State::Unavailable);
-        EXPECT_EQ(taken.why(), link() + " is not a symbolic link");
-    }
-    EXPECT_EQ(testsupport::readFile(link()), "a file");
+    DataFolderLink::System s = system(kThisCopy, std::nullopt);
+    s.makeLink = [](const std::string&, const std::string&) {
+        errno = EPERM;
+        return -1;
+    };
+    DataFolderLink taken(folder.path(), s);
+    EXPECT_EQ(taken.state(), State::Unavailable);
+    EXPECT_EQ(taken.why(), "cannot make the link " + link() + ": " + std::strerror(EPERM));
 }
 
-// Between the look that found a link stale and its move, another copy took
-// it over and made its own: that link, moved by mistake, goes back, and this
-// copy is refused by it.
+// Anything but a symbolic link at the link's name (what a tool that keeps no
+// links leaves) names no copy: the start is refused with the path named,
+// whether this copy holds the flock or not, and nothing there is touched.
+TEST_F(DataFolderLinkTest, AnythingButALinkAtItsNameRefuses) {
+    struct Thing {
+        const char* name;
+        std::function<int(const std::string&)> make;
+    };
+    const Thing things[] = {
+        {"a file", [](const std::string& at) { return testsupport::writeFile(at, "a file"), 0; }},
+        {"a folder", [](const std::string& at) { return mkdir(at.c_str(), 0755); }},
+        {"a FIFO", [](const std::string& at) { return mkfifo(at.c_str(), 0644); }},
+    };
+    for (const Thing& thing : things)
+        for (const char* flock : {"", kLockFile}) {
+            SCOPED_TRACE(std::string(thing.name) + (*flock ? ", the flock held" : ", on the link alone"));
+            ASSERT_EQ(thing.make(link()), 0);
+            struct stat before {};
+            ASSERT_EQ(lstat(link().c_str(), &before), 0);
+            Copy self = kThisCopy;
+            self.flock = flock;
+            {
+                DataFolderLink taken(folder.path(), system(self, std::nullopt));
+                EXPECT_EQ(taken.state(), State::HeldElsewhere);
+                EXPECT_EQ(taken.holder(), link() + " is not a symbolic link, so it names no copy of velmora; "
+                                                   "once none runs for this folder, remove it.");
+                EXPECT_EQ(looks, 0);
+            }
+            struct stat after {};
+            ASSERT_EQ(lstat(link().c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
+            ASSERT_EQ(S_ISDIR(after.st_mode) ? rmdir(link().c_str()) : unlink(link().c_str()), 0);
+        }
+}
+
+// Between the look under the takeover lock that found the stale link still
+// there and its move, the author removed it and another copy made its own:
+// that link, moved by mistake, goes back, and this copy is refused by it.
 TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
     Copy newer = kOther;
     newer.startTime = 7001; // the process that runs as 200 now
     ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
     DataFolderLink::System s = system(kThisCopy, Look{Found::Runs, 7001});
-    s.beforeTakeOver = [&] {
+    s.underTakeOver = [&] {
         ASSERT_EQ(unlink(link().c_str()), 0);
         ASSERT_EQ(symlink(newer.target().c_str(), link().c_str()), 0);
     };
@@ -215,6 +312,97 @@ TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
         EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
     }
     EXPECT_EQ(linkTargetAt(link()), newer.target());
+}
+
+// Copies 300 and 400, and what a look at a process finds: 200 has ended.
+const Copy kCopyA{"m-here", "b-now", "4026531836", 300, 9000, "here"};
+const Copy kCopyC{"m-here", "b-now", "4026531836", 400, 9500, "here"};
+
+Look lookAtCopies(long pid) {
+    for (const Copy& c : {kThisCopy, kCopyA, kCopyC})
+        if (c.pid == pid)
+            return {Found::Runs, c.startTime};
+    return {Found::Gone, 0};
+}
+
+int holding(std::initializer_list<const DataFolderLink*> copies) {
+    int n = 0;
+    for (const DataFolderLink* c : copies)
+        n += c && c->state() == State::Held;
+    return n;
+}
+
+// Two starts take a stale link over at once: this one judged it stale, then
+// copy A took it over and runs; a third, C, starts as soon as the name is
+// free. This copy, under the takeover lock, finds A's link and leaves it:
+// never two copies hold the folder.
+TEST_F(DataFolderLinkTest, TwoTakeoversAtOnceLeaveOneCopyHolding) {
+    ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
+    std::unique_ptr<DataFolderLink> a, c;
+    const auto startC = [&] {
+        if (!c)
+            c = std::make_unique<DataFolderLink>(folder.path(), system(kCopyC, lookAtCopies));
+    };
+    DataFolderLink::System s = system(kThisCopy, lookAtCopies);
+    s.beforeTakeOver = [&] {
+        a = std::make_unique<DataFolderLink>(folder.path(), system(kCopyA, lookAtCopies));
+    };
+    // A link put back that this copy moved by mistake: the name is free until then.
+    s.makeLink = [&, make = s.makeLink](const std::string& target, const std::string& path) {
+        if (target != kThisCopy.target())
+            startC();
+        return make(target, path);
+    };
+    {
+        DataFolderLink b(folder.path(), s);
+        startC();
+        ASSERT_TRUE(a);
+        EXPECT_EQ(holding({a.get(), &b, c.get()}), 1);
+        EXPECT_EQ(a->state(), State::Held);
+        EXPECT_EQ(linkTargetAt(link()), kCopyA.target());
+        EXPECT_NE(b.holder().find("names process 300 on here, which is running"), std::string::npos)
+            << b.holder();
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
+    }
+    c.reset();
+    EXPECT_EQ(linkTargetAt(link()), kCopyA.target()) << "a refused copy removed the link";
+}
+
+// A takeover folder at its name: another start's takeover going on, or one a
+// start left when it was killed. The start is refused with the folder named,
+// the link left as it is.
+TEST_F(DataFolderLinkTest, ATakeoverFolderThereRefusesTheStartNamingIt) {
+    const std::string taking = DataFolderLink::takeOverPathIn(folder.path());
+    const std::string refusal =
+        "The link " + link() + " is being taken over by another start of velmora, or " + taking +
+        " was left by one that was stopped; once none starts for this folder, remove " + taking + ".";
+    ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
+    ASSERT_EQ(mkdir(taking.c_str(), 0700), 0);
+    {
+        SCOPED_TRACE("left by a start that was killed");
+        DataFolderLink taken(folder.path(), system(kThisCopy, lookAtCopies));
+        EXPECT_EQ(taken.state(), State::HeldElsewhere);
+        EXPECT_EQ(taken.holder(), refusal);
+        EXPECT_EQ(linkTargetAt(link()), kOther.target());
+        EXPECT_EQ(namesIn(folder.path()),
+                  (std::set<std::string>{".velmora.running", ".velmora.running.taking"}));
+    }
+    ASSERT_EQ(rmdir(taking.c_str()), 0);
+    {
+        SCOPED_TRACE("made by a takeover going on");
+        std::unique_ptr<DataFolderLink> a;
+        DataFolderLink::System s = system(kThisCopy, lookAtCopies);
+        s.underTakeOver = [&] {
+            a = std::make_unique<DataFolderLink>(folder.path(), system(kCopyA, lookAtCopies));
+        };
+        DataFolderLink b(folder.path(), s);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->state(), State::HeldElsewhere);
+        EXPECT_EQ(a->holder(), refusal);
+        EXPECT_EQ(b.state(), State::Held);
+        EXPECT_EQ(linkTargetAt(link()), kThisCopy.target());
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
+    }
 }
 
 // A copy whose link another took over (its own removed by hand, say) leaves

@@ -18,6 +18,7 @@
 #include <climits>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <optional>
@@ -84,7 +85,7 @@ class OneCopyPerDataFolder : public AuthorSession {
         o.args.insert(o.args.begin(), command.begin() + 1, command.end());
         return command.front();
     }
-    void secondStartsAreRefused(const std::map<std::string, std::string>& env);
+    void secondStartsAreRefused(const std::map<std::string, std::string>& env, bool byTheLink);
 
     // A file system that gives no locks, through the stand-in.
     const std::map<std::string, std::string> withoutLocks = {{"LD_PRELOAD", FLOCK_STAND_IN_LIB},
@@ -92,8 +93,10 @@ class OneCopyPerDataFolder : public AuthorSession {
 };
 
 // Copy A with three frames, then second starts with and without a file;
-// then A's make. `env` is added to every start's.
-void OneCopyPerDataFolder::secondStartsAreRefused(const std::map<std::string, std::string>& env) {
+// then A's make. `env` is added to every start's; where the link refuses
+// (`byTheLink`), the line names it and A's process.
+void OneCopyPerDataFolder::secondStartsAreRefused(const std::map<std::string, std::string>& env,
+                                                  bool byTheLink) {
     const auto withEnv = [&](ProcessOptions o) {
         for (const auto& [name, value] : env)
             o.env[name] = value;
@@ -138,7 +141,12 @@ void OneCopyPerDataFolder::secondStartsAreRefused(const std::map<std::string, st
         ASSERT_TRUE(bMain.empty()) << "the second copy shows its main window\n" << b.err();
         ASSERT_FALSE(box.empty()) << "the second copy shows no box\n" << b.err();
         EXPECT_EQ(splashShown(), "") << "the second copy shows its splash";
-        EXPECT_NE(b.err().find(kAlreadyRunning + dataFolder + ").\n"), std::string::npos) << b.err();
+        EXPECT_NE(b.err().find(kAlreadyRunning + dataFolder + ")." +
+                               (byTheLink ? " The link " + DataFolderLink::pathIn(dataFolder) +
+                                                " names process " + std::to_string(a.pid()) + " (velmora) on "
+                                          : std::string("\n"))),
+                  std::string::npos)
+            << b.err();
         const std::optional<int> status = answerUntilEnded(b, box);
         ASSERT_TRUE(status.has_value()) << "the second copy ends once its box is answered";
         EXPECT_NE(*status, 0);
@@ -155,12 +163,12 @@ void OneCopyPerDataFolder::secondStartsAreRefused(const std::map<std::string, st
 }
 
 TEST_F(OneCopyPerDataFolder, ASecondStartSaysSoInABoxEndsAndTouchesNothingOfTheFirst) {
-    secondStartsAreRefused({});
+    secondStartsAreRefused({}, false);
 }
 
 // An NFS home whose lock service does not answer: no flock holds, the link does.
 TEST_F(OneCopyPerDataFolder, WithoutLocksASecondStartIsStillRefused) {
-    secondStartsAreRefused(withoutLocks);
+    secondStartsAreRefused(withoutLocks, true);
 }
 
 // The lock file removed while a copy runs: the folder itself still keeps a
@@ -246,25 +254,42 @@ TEST_F(OneCopyPerDataFolder, AnUnusableLockFileLetsTheStartGoOnHeldByTheLink) {
     }
 }
 
-// Where the file system gives no locks, the link already in the data folder
-// decides a start: one naming a live process of this machine refuses it, as
-// one naming another machine or a process that cannot be looked at does,
-// with the link's path for the author to remove; one a killed copy left, or
-// naming a process id used again since, is taken over, and goes when the copy
-// ends. Where no link can be made either, a box says that a second copy will
-// not be stopped, and the start goes on.
-TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
+// The link already in the data folder decides a start: one naming a live
+// process of this machine whose copy ran on the link alone refuses it (that
+// process may be no copy of velmora), as one naming another machine, a
+// process that cannot be looked at or a boot before this one on a network
+// file system does, and as anything but a link at its name does, with its
+// path for the author to remove; one a killed copy left, naming a process id
+// used again since, a boot before this one on a local file system, or a copy
+// that held the flock this start holds now, is taken over and goes when the
+// copy ends. Where no lock and no link can be had, a box says that a second
+// copy will not be stopped, and the start goes on.
+TEST_F(OneCopyPerDataFolder, TheLinkThereDecidesTheStart) {
     const std::string dataFolder = home() + "/zedaro";
     const std::string link = DataFolderLink::pathIn(dataFolder);
+    const std::string taking = DataFolderLink::takeOverPathIn(dataFolder);
     mkdir(dataFolder.c_str(), 0755);
-    // This test's process: a live one.
+    // The lock file, as a link whose copy held its flock names it.
+    const int lockFd = open((dataFolder + "/.velmora.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lockFd, 0);
+    const std::string lockFile = DataFolderLink::lockFileId(lockFd);
+    close(lockFd);
+    // This test's process: a live one, no copy of velmora.
     const DataFolderLink::Copy test = DataFolderLink::System::real().self;
     ASSERT_FALSE(test.pidNamespace.empty()) << "no pid namespace in /proc";
-    const auto startWithout = [&](Process& p, bool links) {
+    const std::string testProcess = "process " + std::to_string(getpid());
+
+    enum class Locks { Flock, Off, OffNoLinks }; // Off: no flock holds
+    const auto start = [&](Process& p, Locks locks, const char* fileSystem) {
         ProcessOptions o = options();
-        o.env.insert(withoutLocks.begin(), withoutLocks.end());
-        if (!links)
+        if (locks != Locks::Flock)
+            o.env.insert(withoutLocks.begin(), withoutLocks.end());
+        else
+            o.env["LD_PRELOAD"] = FLOCK_STAND_IN_LIB;
+        if (locks == Locks::OffNoLinks)
             o.env["SYMLINK_STAND_IN"] = "refused";
+        if (fileSystem)
+            o.env["STATFS_STAND_IN"] = fileSystem;
         return p.start(velmoraBinary(), o);
     };
     const auto shown = [](Process& p, std::string& box, std::string& main) {
@@ -278,83 +303,129 @@ TEST_F(OneCopyPerDataFolder, WithoutLocksTheLinkThereDecidesTheStart) {
             },
             30000, 250);
     };
-
-    enum class Start { Refused, RefusedNamingTheLink, TakesOver, ToldGoesOn };
-    struct Row {
-        const char* name;
-        std::function<std::string()> plant; // the link's target; empty: none
-        Start start;
+    // What lies at the link's name: a link and its target, or another thing.
+    const auto atTheLink = [&] {
+        struct stat st {};
+        if (lstat(link.c_str(), &st) != 0)
+            return std::string("nothing");
+        return std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " +
+               linkTargetAt(link).value_or("");
     };
-    const Row rows[] = {
-        {"a live process of this machine", [&] { return test.target(); }, Start::Refused},
+    const auto plant = [&](const std::function<void(DataFolderLink::Copy&)>& shape) {
+        return [&, shape] {
+            DataFolderLink::Copy c = test;
+            shape(c);
+            ASSERT_EQ(symlink(c.target().c_str(), link.c_str()), 0);
+        };
+    };
+    const auto otherNamespace = [](DataFolderLink::Copy& c) {
+        c.pidNamespace = c.pidNamespace == "1" ? "2" : "1";
+    };
+    const auto otherBoot = [](DataFolderLink::Copy& c) { c.bootId = c.bootId == "b1" ? "b2" : "b1"; };
+    const std::string names = " The link " + link + " names ";
+    const std::string notALink =
+        " " + link +
+        " is not a symbolic link, so it names no copy of velmora; once none runs for this folder, "
+        "remove it.";
+
+    enum class Start { RefusedNamingTheLink, TakesOver, ToldGoesOn };
+    struct Row {
+        std::string name;
+        std::function<void()> plant; // what lies at the link's name
+        Locks locks;
+        const char* fileSystem; // the folder's, as statfs gives it; none: the real one
+        Start start;
+        std::string said = ""; // after the line of a refusal
+    };
+    std::vector<Row> rows = {
+        {"a live process that is not velmora, without locks", plant([](auto&) {}), Locks::Off, nullptr,
+         Start::RefusedNamingTheLink, names + testProcess + " ("},
+        {"a live process that is not velmora, whose copy ran on the link alone, the flock held here",
+         plant([](auto&) {}), Locks::Flock, nullptr, Start::RefusedNamingTheLink, names + testProcess + " ("},
+        {"a live process that is not velmora, whose copy held the flock held here",
+         plant([&](auto& c) { c.flock = lockFile; }), Locks::Flock, nullptr, Start::TakesOver},
         {"a copy that was killed",
          [&] {
              Process killed;
              std::string box, main;
-             if (!startWithout(killed, true))
-                 return std::string();
+             if (!start(killed, Locks::Off, nullptr))
+                 return;
              shown(killed, box, main);
              EXPECT_FALSE(main.empty()) << "the copy to kill does not start\n" << killed.err();
              killed.signal(SIGKILL);
              killed.wait(10000);
-             return linkTargetAt(link).value_or("");
          },
+         Locks::Off, nullptr, Start::TakesOver},
+        {"a process id used again", plant([](auto& c) { c.startTime += 1; }), Locks::Off, nullptr,
          Start::TakesOver},
-        {"a process id used again",
-         [&] {
-             DataFolderLink::Copy c = test;
-             c.startTime += 1;
-             return c.target();
-         },
-         Start::TakesOver},
-        {"a process of another pid namespace",
-         [&] {
-             DataFolderLink::Copy c = test;
-             c.pidNamespace = c.pidNamespace == "1" ? "2" : "1";
-             return c.target();
-         },
-         Start::RefusedNamingTheLink},
-        {"another machine",
-         [&] {
-             DataFolderLink::Copy c = test;
+        {"a copy of another pid namespace that held the flock held here", plant([&](auto& c) {
+             otherNamespace(c);
+             c.flock = lockFile;
+         }),
+         Locks::Flock, nullptr, Start::TakesOver},
+        {"a copy of another pid namespace that held the flock, without locks", plant([&](auto& c) {
+             otherNamespace(c);
+             c.flock = lockFile;
+         }),
+         Locks::Off, nullptr, Start::RefusedNamingTheLink, names + testProcess + " on "},
+        {"another machine", plant([](auto& c) {
              c.machineId = c.machineId == "0a1b2c3d4e5f60718293a4b5c6d7e8f9"
                                ? "f9"
                                : "0a1b2c3d4e5f60718293a4b5c6d7e8f9";
              c.hostName = "elsewhere";
-             return c.target();
+         }),
+         Locks::Off, nullptr, Start::RefusedNamingTheLink,
+         " The link " + link + " says that a copy of velmora runs on elsewhere (" + testProcess + ")"},
+        {"this machine, started again since, on a local file system", plant(otherBoot), Locks::Off, "ext4",
+         Start::TakesOver},
+        {"another boot of this machine id on a network file system", plant(otherBoot), Locks::Off, "nfs",
+         Start::RefusedNamingTheLink, names + testProcess + " on "},
+        {"a takeover folder left by a killed start",
+         [&] {
+             plant([](auto& c) { c.startTime += 1; })();
+             ASSERT_EQ(mkdir(taking.c_str(), 0700), 0);
          },
-         Start::RefusedNamingTheLink},
-        {"no link possible and no flock", [] { return std::string(); }, Start::ToldGoesOn},
+         Locks::Off, nullptr, Start::RefusedNamingTheLink,
+         " The link " + link + " is being taken over by another start of velmora, or " + taking},
+        {"no link possible and no flock", [] {}, Locks::OffNoLinks, nullptr, Start::ToldGoesOn},
     };
+    const std::pair<const char*, std::function<int()>> things[] = {
+        {"a file", [&] { return writeFile(link, "a file"), 0; }},
+        {"a folder", [&] { return mkdir(link.c_str(), 0755); }},
+        {"a FIFO", [&] { return mkfifo(link.c_str(), 0644); }},
+    };
+    for (const auto& thing : things)
+        for (const Locks locks : {Locks::Flock, Locks::Off})
+            rows.push_back({std::string(thing.first) + " at the link's name" +
+                                (locks == Locks::Flock ? ", the flock held here" : ", without locks"),
+                            [make = thing.second] { ASSERT_EQ(make(), 0); }, locks, nullptr,
+                            Start::RefusedNamingTheLink, notALink});
+
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        unlink(link.c_str());
-        const std::string planted = row.plant();
-        if (row.start != Start::ToldGoesOn) {
-            ASSERT_FALSE(planted.empty());
-            if (!linkTargetAt(link)) {
-                ASSERT_EQ(symlink(planted.c_str(), link.c_str()), 0);
-            }
-        }
-        ASSERT_EQ(linkTargetAt(link).value_or(""), planted);
+        if (rmdir(link.c_str()) != 0)
+            unlink(link.c_str());
+        rmdir(taking.c_str());
+        row.plant();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const std::string planted = atTheLink();
+        ASSERT_EQ(planted == "nothing", row.start == Start::ToldGoesOn) << planted;
 
         Process p;
-        ASSERT_TRUE(startWithout(p, row.start != Start::ToldGoesOn));
+        ASSERT_TRUE(start(p, row.locks, row.fileSystem));
         std::string box, main;
         shown(p, box, main);
         switch (row.start) {
-        case Start::Refused:
         case Start::RefusedNamingTheLink: {
             ASSERT_TRUE(main.empty()) << "the copy starts\n" << p.err();
             ASSERT_FALSE(box.empty()) << "the copy shows no box\n" << p.err();
-            const std::string line = kAlreadyRunning + dataFolder + ").";
-            EXPECT_NE(p.err().find(line + (row.start == Start::Refused ? "\n" : " The link " + link + " ")),
-                      std::string::npos)
+            EXPECT_NE(p.err().find(kAlreadyRunning + dataFolder + ")." + row.said), std::string::npos)
                 << p.err();
             const std::optional<int> status = answerUntilEnded(p, box);
             ASSERT_TRUE(status.has_value()) << "the copy ends once its box is answered";
             EXPECT_NE(*status, 0);
-            EXPECT_EQ(linkTargetAt(link).value_or(""), planted) << "the link there was changed";
+            EXPECT_EQ(atTheLink(), planted) << "what lies at the link's name was changed";
             break;
         }
         case Start::TakesOver: {
