@@ -29,6 +29,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -60,10 +61,18 @@ constexpr int kToolkitThreads = 2;
     std::_Exit(status);
 }
 
-// Written without allocating: it is said when memory has run out.
+// Written without allocating: it is said when memory has run out. Said once:
+// another thread that runs out meanwhile ends after it is said.
 [[noreturn]] void endForMemory() {
-    static const char line[] = "velmora cannot start: not enough memory\n";
-    diag::writeAll(line, sizeof line - 1);
+    static std::atomic<int> said{0}; // 1 being said, 2 said
+    int none = 0;
+    if (said.compare_exchange_strong(none, 1)) {
+        static const char line[] = "velmora cannot start: not enough memory\n";
+        diag::writeAll(line, sizeof line - 1);
+        said = 2;
+    }
+    while (said.load() != 2)
+        sched_yield();
     endNow(1);
 }
 
