@@ -15,17 +15,21 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -57,56 +61,73 @@ constexpr int kToolkitThreads = 2;
     std::_Exit(status);
 }
 
-// Written without allocating: it is said when memory has run out.
+// Written without allocating: it is said when memory has run out. Said once:
+// another thread that runs out meanwhile ends after it is said.
 [[noreturn]] void endForMemory() {
-    static const char line[] = "velmora cannot start: not enough memory\n";
-    diag::writeAll(line, sizeof line - 1);
+    static std::atomic<int> said{0}; // 1 being said, 2 said
+    int none = 0;
+    if (said.compare_exchange_strong(none, 1)) {
+        static const char line[] = "velmora cannot start: not enough memory\n";
+        diag::writeAll(line, sizeof line - 1);
+        said = 2;
+    }
+    while (said.load() != 2)
+        sched_yield();
     endNow(1);
 }
 
-// Set while the windows are built.
-std::atomic<bool> buildingWindows{false};
+// Set while a failed allocation ends the start: while the program's threads
+// start and while the windows are built.
+std::atomic<bool> startNeedsMemory{false};
 
-// While the windows are built, an allocation that finds no memory ends the
+// A step of the start in which an allocation that finds no memory ends the
 // start there, whoever asked and on whichever thread: the toolkit does not
 // survive it (an exception unwinding through a half-built widget, memory its
 // libraries use unchecked, a window painted black when its backing store
-// finds none). See the allocation functions below main.
-class WindowsBuild {
+// finds none, a pool thread's event loop that finds none). See the
+// allocation functions below main.
+class StartStep {
   public:
-    WindowsBuild() = default;
-    WindowsBuild(const WindowsBuild&) = delete;
-    WindowsBuild& operator=(const WindowsBuild&) = delete;
+    explicit StartStep(const char* phase) : m_phase(phase) {}
+    StartStep(const StartStep&) = delete;
+    StartStep& operator=(const StartStep&) = delete;
 
   private:
     struct Flag {
-        Flag() { buildingWindows = true; }
-        ~Flag() { buildingWindows = false; }
+        Flag() { startNeedsMemory = true; }
+        ~Flag() { startNeedsMemory = false; }
     } m_flag;
-    AllocationPhase m_phase{"windows"};
+    AllocationPhase m_phase;
 };
 
 // The toolkit makes a window's backing store when it paints it the first
 // time, in the event loop: the build lasts until the main window's first
 // paint is done. A frame view that lost its connection while the windows were
-// built says so then, as the window shows.
+// built says so then, as the window shows; a file named on the command line
+// is opened then, so that its memory never takes the backing store's.
 class UntilFirstPaint : public QObject {
   public:
-    UntilFirstPaint(Velmora* window, std::unique_ptr<WindowsBuild> build)
-        : QObject(window), m_window(window), m_build(std::move(build)) {
+    UntilFirstPaint(Velmora* window, std::unique_ptr<StartStep> build, const char* fileToOpen)
+        : QObject(window), m_window(window), m_build(std::move(build)), m_fileToOpen(fileToOpen) {
         window->installEventFilter(this);
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == m_window && e->type() == QEvent::Paint && !m_ending) {
-            m_ending = true;
+        if (watched == m_window && e->type() == QEvent::Paint && !m_painting) {
+            m_painting = std::make_unique<AllocationPhase>("first-paint");
             QTimer::singleShot(0, this, [this] {
+                m_painting.reset();
                 m_build.reset();
-                m_window->removeEventFilter(this);
-                if (VLImageHolder* holder = m_window->imageHolder())
-                    holder->holderConnected();
+                Velmora* window = m_window;
+                const char* file = m_fileToOpen;
+                window->removeEventFilter(this);
                 deleteLater();
+                if (VLImageHolder* holder = window->imageHolder())
+                    holder->holderConnected();
+                // The open reports its own failures.
+                if (file)
+                    window->openFromArgv(file);
             });
         }
         return false;
@@ -114,8 +135,11 @@ class UntilFirstPaint : public QObject {
 
   private:
     Velmora* m_window;
-    std::unique_ptr<WindowsBuild> m_build;
-    bool m_ending = false;
+    std::unique_ptr<StartStep> m_build;
+    const char* m_fileToOpen;
+    // From the first paint until the build ends: tests see the open begin
+    // after it.
+    std::unique_ptr<AllocationPhase> m_painting;
 };
 
 // Whether a thread's stack no longer fits in the address space: a thread
@@ -210,6 +234,9 @@ constexpr size_t kWindowsRoom = size_t(128) << 20;
 // can. The paint threads that start are kept, however many of the pool; the
 // toolkit's and the room for the windows are held while they start, then let go.
 std::string threadsMissing() {
+    // GLib's slices and a pool thread's start allocate through the functions
+    // below main and abort where they find no memory: the start ends first.
+    StartStep step("threads");
     HeldRoom windows(kWindowsRoom);
     if (!windows.held())
         return "not enough memory";
@@ -281,23 +308,18 @@ void tellUnlocked(const std::string& why, bool toolkitRuns) {
 }
 
 // The splash and the main window, which opens the file named on the command
-// line; memory that runs out while they are built ends the start with a line.
+// line after its first paint; memory that runs out while they are built ends
+// the start with a line.
 void showWindows(QApplication& app, int argc, char** argv) {
     try {
-        auto build = std::make_unique<WindowsBuild>();
+        auto build = std::make_unique<StartStep>("windows");
         auto* logo = new StartupLogo(nullptr, nullptr);
         logo->show();
         auto* window = new Velmora();
         window->setObjectName("velmora");
         QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
         window->show();
-        if (argc > 1) {
-            // The open reports its own failures.
-            build.reset();
-            window->openFromArgv(argv[1]);
-        } else {
-            new UntilFirstPaint(window, std::move(build));
-        }
+        new UntilFirstPaint(window, std::move(build), argc > 1 ? argv[1] : nullptr);
     } catch (const std::bad_alloc&) {
         endForMemory();
     }
@@ -315,48 +337,116 @@ int endAfterRun(int status) {
 #if !defined(__SANITIZE_ADDRESS__)
 // Every allocation of the process passes through these on its way to the
 // next allocator (the C library's, or one a test preloads): the executable's
-// definitions come first. Until the next ones are found, the C library's
-// serve. The sanitizer brings its own allocator, and is run without limits.
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-}
-
+// definitions come first. The next ones are found before any library's
+// constructor runs; what is asked before that, and what the look-up itself
+// asks, comes from a small arena of the executable's own, whose blocks never
+// reach another allocator. The sanitizer brings its own allocator, and is run
+// without limits.
 namespace {
 
 struct NextAllocators {
     std::atomic<void* (*)(size_t)> malloc{nullptr};
     std::atomic<void* (*)(size_t, size_t)> calloc{nullptr};
     std::atomic<void* (*)(void*, size_t)> realloc{nullptr};
+    std::atomic<void (*)(void*)> free{nullptr};
     std::atomic<void* (*)(size_t, size_t)> memalign{nullptr};
     std::atomic<void* (*)(size_t, size_t)> alignedAlloc{nullptr};
     std::atomic<int (*)(void**, size_t, size_t)> posixMemalign{nullptr};
+    std::atomic<size_t (*)(void*)> usableSize{nullptr};
 };
 NextAllocators nextAllocators;
 
-template <class F> void findNext(std::atomic<F>& slot, const char* name) {
-    slot = reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+template <class F> F nextOf(const std::atomic<F>& slot) {
+    return slot.load(std::memory_order_acquire);
 }
 
-__attribute__((constructor)) void findNextAllocators() {
-    findNext(nextAllocators.malloc, "malloc");
-    findNext(nextAllocators.calloc, "calloc");
+// The arena: each block follows a head that holds its size; a block is never
+// given back.
+constexpr size_t kArenaHead = 16;
+alignas(64) unsigned char arena[256 * 1024];
+std::atomic<size_t> arenaUsed{0};
+
+bool inArena(const void* p) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    return b >= arena && b < arena + sizeof arena;
+}
+
+size_t arenaSizeOf(const void* p) {
+    size_t size;
+    std::memcpy(&size, static_cast<const unsigned char*>(p) - kArenaHead, sizeof size);
+    return size;
+}
+
+void* fromArena(size_t size, size_t alignment = kArenaHead) {
+    if (alignment < kArenaHead)
+        alignment = kArenaHead;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(arena);
+    size_t used = arenaUsed.load(std::memory_order_relaxed);
+    for (;;) {
+        const uintptr_t block = (base + used + kArenaHead + alignment - 1) & ~(uintptr_t(alignment) - 1);
+        const size_t end = block - base + ((size + kArenaHead - 1) & ~(kArenaHead - 1));
+        if (size > sizeof arena || end > sizeof arena) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+        if (arenaUsed.compare_exchange_weak(used, end, std::memory_order_relaxed)) {
+            void* p = reinterpret_cast<void*>(block);
+            std::memcpy(static_cast<unsigned char*>(p) - kArenaHead, &size, sizeof size);
+            return p;
+        }
+    }
+}
+
+template <class F> void findNext(std::atomic<F>& slot, const char* name) {
+    slot.store(reinterpret_cast<F>(::dlsym(RTLD_NEXT, name)), std::memory_order_release);
+}
+
+// Run by the loader after relocation and before every constructor.
+void findNextAllocators(int, char**, char**) {
+    findNext(nextAllocators.free, "free");
+    findNext(nextAllocators.usableSize, "malloc_usable_size");
     findNext(nextAllocators.realloc, "realloc");
+    findNext(nextAllocators.calloc, "calloc");
     findNext(nextAllocators.memalign, "memalign");
     findNext(nextAllocators.alignedAlloc, "aligned_alloc");
     findNext(nextAllocators.posixMemalign, "posix_memalign");
+    // Last: until it is found, every allocation comes from the arena.
+    findNext(nextAllocators.malloc, "malloc");
+}
+
+__attribute__((section(".preinit_array"), used)) void (*findNextEarly)(int, char**,
+                                                                       char**) = findNextAllocators;
+
+bool ready() {
+    return nextOf(nextAllocators.malloc) != nullptr;
+}
+
+// A request that no memory could meet goes back to its caller.
+bool couldBeMet(size_t size) {
+    return size <= size_t(PTRDIFF_MAX);
+}
+
+bool powerOfTwo(size_t n) {
+    return n != 0 && (n & (n - 1)) == 0;
 }
 
 void* given(void* p, bool asked) {
-    if (!p && asked && buildingWindows.load(std::memory_order_relaxed))
+    if (!p && asked && startNeedsMemory.load(std::memory_order_relaxed))
         endForMemory();
     return p;
 }
 
-template <class F> F nextOf(const std::atomic<F>& slot) {
-    return slot.load(std::memory_order_relaxed);
+void* refused() {
+    errno = ENOMEM;
+    return nullptr;
+}
+
+void* aligned(size_t alignment, size_t size, void* (*next)(size_t, size_t)) {
+    if (!couldBeMet(size))
+        return refused();
+    if (!ready())
+        return powerOfTwo(alignment) ? fromArena(size, alignment) : refused();
+    return given(next(alignment, size), size != 0 && powerOfTwo(alignment));
 }
 
 } // namespace
@@ -364,43 +454,79 @@ template <class F> F nextOf(const std::atomic<F>& slot) {
 extern "C" {
 
 void* malloc(size_t size) {
+    if (!couldBeMet(size))
+        return refused();
     const auto f = nextOf(nextAllocators.malloc);
-    return given(f ? f(size) : __libc_malloc(size), size != 0);
+    return given(f ? f(size) : fromArena(size), size != 0);
 }
 
 void* calloc(size_t count, size_t size) {
-    const auto f = nextOf(nextAllocators.calloc);
-    return given(f ? f(count, size) : __libc_calloc(count, size), count != 0 && size != 0);
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(count, size, &bytes) || !couldBeMet(bytes))
+        return refused();
+    if (!ready()) // the arena is never used twice: it is zero
+        return fromArena(bytes);
+    return given(nextOf(nextAllocators.calloc)(count, size), bytes != 0);
+}
+
+void free(void* p) {
+    if (!p || inArena(p))
+        return;
+    if (const auto f = nextOf(nextAllocators.free))
+        f(p);
 }
 
 // A size of 0 frees.
 void* realloc(void* old, size_t size) {
-    const auto f = nextOf(nextAllocators.realloc);
-    return given(f ? f(old, size) : __libc_realloc(old, size), size != 0);
+    if (!couldBeMet(size))
+        return refused();
+    if (old && inArena(old)) {
+        if (size == 0)
+            return nullptr;
+        void* p = malloc(size);
+        if (p)
+            std::memcpy(p, old, std::min(size, arenaSizeOf(old)));
+        return p;
+    }
+    if (!ready())
+        return fromArena(size);
+    return given(nextOf(nextAllocators.realloc)(old, size), size != 0);
+}
+
+size_t malloc_usable_size(void* p) {
+    if (!p)
+        return 0;
+    if (inArena(p))
+        return arenaSizeOf(p);
+    const auto f = nextOf(nextAllocators.usableSize);
+    return f ? f(p) : 0;
 }
 
 void* memalign(size_t alignment, size_t size) {
-    const auto f = nextOf(nextAllocators.memalign);
-    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+    return aligned(alignment, size, nextOf(nextAllocators.memalign));
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
     const auto f = nextOf(nextAllocators.alignedAlloc);
-    return given(f ? f(alignment, size) : __libc_memalign(alignment, size), size != 0);
+    return aligned(alignment, size, f ? f : nextOf(nextAllocators.memalign));
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
-    if (const auto f = nextOf(nextAllocators.posixMemalign)) {
-        const int result = f(out, alignment, size);
-        if (result == ENOMEM)
-            given(nullptr, true);
-        return result;
-    }
-    void* p = given(__libc_memalign(alignment, size), size != 0);
-    if (!p && size != 0)
+    if (!powerOfTwo(alignment) || alignment % sizeof(void*) != 0)
+        return EINVAL;
+    if (!couldBeMet(size))
         return ENOMEM;
-    *out = p;
-    return 0;
+    if (!ready() || !nextOf(nextAllocators.posixMemalign)) {
+        void* p = aligned(alignment, size, nextOf(nextAllocators.memalign));
+        if (!p && size != 0)
+            return ENOMEM;
+        *out = p;
+        return 0;
+    }
+    const int result = nextOf(nextAllocators.posixMemalign)(out, alignment, size);
+    if (result == ENOMEM)
+        given(nullptr, true);
+    return result;
 }
 
 } // extern "C"

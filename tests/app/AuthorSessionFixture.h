@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -217,8 +218,11 @@ class AuthorSession : public XvfbTest {
     std::string home() const { return root.file("home"); }
     // The working frame file of a new project.
     std::string workingFile() const { return home() + "/zedaro/Untitled.dat"; }
+    // Added to the environment of every program the test starts.
+    std::map<std::string, std::string> programEnv;
     ProcessOptions options(std::vector<std::string> args = {}) const {
         ProcessOptions o;
+        o.env = programEnv;
         o.env["HOME"] = home();
         o.env["QT_ENABLE_HIGHDPI_SCALING"] = "0";
         o.workingDirectory = root.path();

@@ -13,10 +13,20 @@
 // allocation <N> of <phase> failed" to standard error; each end of the phase
 // writes "velmora-test: <phase> made <count> allocations", the count so far,
 // from which a test picks its N.
+// VELMORA_TELL_ALLOCATION_OVER="<bytes>" writes "velmora-test: an allocation
+// of <n> bytes" at each allocation of at least that many bytes (the first
+// 64 of them), on any thread and in any phase.
+// VELMORA_ASK_IMPOSSIBLE="calloc", "malloc" or "aligned" asks the program's
+// own allocation functions, as the wanted phase begins, for what no memory
+// could give (a calloc whose size overflows, a size over PTRDIFF_MAX, an
+// alignment that is not a power of two), and writes "velmora-test: the
+// impossible <what> came back" when the answer returns.
 #define _GNU_SOURCE
+#include <dlfcn.h>
 #include <errno.h>
 #include <stdatomic.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,8 +44,17 @@ static int failOnwards;   // the Nth and every later one
 static atomic_int active; // the wanted phase runs
 static atomic_long counted;
 static atomic_int told;
+static size_t tellOver;      // 0: nothing told
+static atomic_int toldLarge; // how many
+static char impossible[16];
 
 __attribute__((constructor)) static void readWanted(void) {
+    const char* over = getenv("VELMORA_TELL_ALLOCATION_OVER");
+    if (over)
+        tellOver = strtoul(over, NULL, 10);
+    const char* ask = getenv("VELMORA_ASK_IMPOSSIBLE");
+    if (ask && strlen(ask) < sizeof impossible)
+        strcpy(impossible, ask);
     const char* want = getenv("VELMORA_FAIL_ALLOCATION");
     const char* colon = want ? strrchr(want, ':') : NULL;
     if (!colon || (size_t)(colon - want) >= sizeof wantedPhase)
@@ -47,10 +66,42 @@ __attribute__((constructor)) static void readWanted(void) {
     failOnwards = end && *end == '+';
 }
 
+static void tell(const char* what, long n) {
+    char line[128];
+    const int len = snprintf(line, sizeof line, what, n);
+    if (len > 0)
+        (void)!write(2, line, (size_t)len);
+}
+
+// Through the program's functions, which come before this library's.
+static void askImpossible(void) {
+    volatile size_t half = SIZE_MAX / 2 + 1, over = (size_t)PTRDIFF_MAX + 1;
+    void* p = (void*)1;
+    if (strcmp(impossible, "calloc") == 0) {
+        void* (*f)(size_t, size_t) = (void* (*)(size_t, size_t))dlsym(RTLD_DEFAULT, "calloc");
+        p = f(half, 2);
+    } else if (strcmp(impossible, "malloc") == 0) {
+        void* (*f)(size_t) = (void* (*)(size_t))dlsym(RTLD_DEFAULT, "malloc");
+        p = f(over);
+    } else if (strcmp(impossible, "aligned") == 0) {
+        void* (*f)(size_t, size_t) = (void* (*)(size_t, size_t))dlsym(RTLD_DEFAULT, "aligned_alloc");
+        p = f(48, 96);
+    }
+    if (!p) {
+        char line[64];
+        const int len =
+            snprintf(line, sizeof line, "velmora-test: the impossible %s came back\n", impossible);
+        if (len > 0)
+            (void)!write(2, line, (size_t)len);
+    }
+}
+
 void velmora_allocation_phase(const char* name, int entering) {
     if (failAt <= 0 || strcmp(name, wantedPhase) != 0)
         return;
     atomic_store(&active, entering);
+    if (entering && impossible[0])
+        askImpossible();
     if (!entering) {
         char line[128];
         const int len = snprintf(line, sizeof line, "velmora-test: %s made %ld allocations\n", wantedPhase,
@@ -74,7 +125,9 @@ static int onConnectionThread(void) {
 }
 
 // Whether this allocation fails.
-static int failsNow(void) {
+static int failsNow(size_t size) {
+    if (tellOver && size >= tellOver && atomic_fetch_add(&toldLarge, 1) < 64)
+        tell("velmora-test: an allocation of %ld bytes\n", (long)size);
     if (!atomic_load(&active) || onConnectionThread())
         return 0;
     const long n = atomic_fetch_add(&counted, 1) + 1;
@@ -92,27 +145,32 @@ static int failsNow(void) {
 }
 
 void* malloc(size_t size) {
-    return failsNow() ? NULL : __libc_malloc(size);
+    return failsNow(size) ? NULL : __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) {
-    return failsNow() ? NULL : __libc_calloc(count, size);
+    return failsNow(count * size) ? NULL : __libc_calloc(count, size);
 }
 
 void* realloc(void* old, size_t size) {
-    return failsNow() ? NULL : __libc_realloc(old, size);
+    return failsNow(size) ? NULL : __libc_realloc(old, size);
 }
 
 void* memalign(size_t alignment, size_t size) {
-    return failsNow() ? NULL : __libc_memalign(alignment, size);
+    return failsNow(size) ? NULL : __libc_memalign(alignment, size);
 }
 
+// As the C library's: an alignment that is not a power of two is refused.
 void* aligned_alloc(size_t alignment, size_t size) {
-    return failsNow() ? NULL : __libc_memalign(alignment, size);
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0) {
+        errno = EINVAL;
+        return NULL;
+    }
+    return failsNow(size) ? NULL : __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
-    if (failsNow())
+    if (failsNow(size))
         return ENOMEM;
     void* p = __libc_memalign(alignment, size);
     if (!p)
