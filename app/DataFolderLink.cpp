@@ -149,11 +149,16 @@ std::string DataFolderLink::Copy::target() const {
 std::optional<DataFolderLink::Copy> DataFolderLink::Copy::fromTarget(const std::string& target) {
     std::string fields[6];
     size_t at = 0;
-    for (std::string& field : fields) {
+    for (size_t i = 0; i < 6; ++i) {
         const size_t end = target.find(':', at);
-        if (end == std::string::npos)
-            return std::nullopt;
-        field = target.substr(at, end - at);
+        if (end == std::string::npos) {
+            // A link of an earlier release names no lock file: its copy is
+            // judged as one that ran on the link alone.
+            if (i != 5)
+                return std::nullopt;
+            break;
+        }
+        fields[i] = target.substr(at, end - at);
         at = end + 1;
     }
     Copy c;

@@ -460,4 +460,17 @@ TEST(DataFolderLinkLook, TellsARunningProcessFromAnEndedOne) {
     EXPECT_EQ(real.look(child).found, Found::Gone);
 }
 
+// A link written by an earlier release has no lock file field: it is read as
+// a copy that ran on the link alone. A target short of a field names no copy.
+TEST(DataFolderLinkTarget, AnEarlierReleasesLinkIsACopyOnTheLinkAlone) {
+    const auto earlier = Copy::fromTarget("m-here:b-now:4026531836:200:7000:here");
+    ASSERT_TRUE(earlier.has_value());
+    EXPECT_EQ(earlier->pid, 200);
+    EXPECT_EQ(earlier->startTime, 7000ull);
+    EXPECT_EQ(earlier->hostName, "here");
+    EXPECT_TRUE(earlier->flock.empty());
+    EXPECT_FALSE(Copy::fromTarget("m-here:b-now:4026531836:200").has_value());
+    EXPECT_FALSE(Copy::fromTarget("m-here:b-now:4026531836:200:7000:12x.3:here").has_value());
+}
+
 } // namespace
