@@ -38,14 +38,17 @@ std::string allPages() {
     return all;
 }
 
-// The targets of a page's links, as written.
-std::vector<std::string> linksOf(const std::string& page) {
+// The targets of the links in a text, as written.
+std::vector<std::string> linksIn(const std::string& text) {
     static const std::regex href("href=\"([^\"]*)\"");
-    const std::string text = helpPage(page);
     std::vector<std::string> links;
     for (std::sregex_iterator i(text.begin(), text.end(), href), end; i != end; ++i)
         links.push_back((*i)[1].str());
     return links;
+}
+
+std::vector<std::string> linksOf(const std::string& page) {
+    return linksIn(helpPage(page));
 }
 
 TEST(HelpPages, TellWhatTheProgramDoes) {
@@ -82,8 +85,11 @@ TEST(HelpPages, TellWhatTheProgramDoes) {
 }
 
 TEST(HelpPages, EveryPageIsInTheContents) {
+    const std::string start = helpPage("vuduziv.htm");
+    const size_t from = start.find("<h2>Contents</h2>");
+    ASSERT_NE(from, std::string::npos);
     std::set<std::string> listed;
-    for (const std::string& link : linksOf("vuduziv.htm"))
+    for (const std::string& link : linksIn(start.substr(from, start.find("</ul>", from) - from)))
         listed.insert(link.substr(0, link.find('#')));
     for (const std::string& page : pageNames())
         if (page != "vuduziv.htm")
