@@ -91,9 +91,11 @@ TEST(HelpPages, EveryPageIsInTheContents) {
     std::set<std::string> listed;
     for (const std::string& link : linksIn(start.substr(from, start.find("</ul>", from) - from)))
         listed.insert(link.substr(0, link.find('#')));
-    for (const std::string& page : pageNames())
-        if (page != "vuduziv.htm")
+    for (const std::string& page : pageNames()) {
+        if (page != "vuduziv.htm") {
             EXPECT_EQ(listed.count(page), 1u) << page << " is not in the contents";
+        }
+    }
 }
 
 TEST(HelpPages, EveryLinkLeadsToAPageAndItsPlace) {
@@ -102,13 +104,14 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndItsPlace) {
         for (const std::string& link : linksOf(page)) {
             const size_t hash = link.find('#');
             const std::string target = hash == std::string::npos ? link : link.substr(0, hash);
-            if (!target.empty())
+            if (!target.empty()) {
                 EXPECT_EQ(pages.count(target), 1u) << page << " links to " << link;
-            if (hash != std::string::npos && (target.empty() || pages.count(target)))
-                EXPECT_NE(
-                    helpPage(target.empty() ? page : target).find("name=\"" + link.substr(hash + 1) + "\""),
-                    std::string::npos)
+            }
+            if (hash != std::string::npos && (target.empty() || pages.count(target))) {
+                const std::string anchor = "name=\"" + link.substr(hash + 1) + "\"";
+                EXPECT_NE(helpPage(target.empty() ? page : target).find(anchor), std::string::npos)
                     << page << " links to " << link;
+            }
         }
 }
 
