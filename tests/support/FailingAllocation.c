@@ -24,6 +24,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <sched.h>
 #include <stdatomic.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -133,13 +134,18 @@ static int failsNow(size_t size) {
     const long n = atomic_fetch_add(&counted, 1) + 1;
     if (n != failAt && !(failOnwards && n > failAt))
         return 0;
-    if (!atomic_exchange(&told, 1)) {
+    // The Nth's line is out before any failure is answered: another thread's
+    // null may end the process at once.
+    if (n == failAt) {
         char line[128];
         const int len =
             snprintf(line, sizeof line, "velmora-test: allocation %ld of %s failed\n", n, wantedPhase);
         if (len > 0)
             (void)!write(2, line, (size_t)len);
+        atomic_store(&told, 1);
     }
+    while (!atomic_load(&told))
+        sched_yield();
     errno = ENOMEM;
     return 1;
 }
