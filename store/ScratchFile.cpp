@@ -512,7 +512,8 @@ std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity&
     if (holdsWhere(
             m_target, [&](const struct stat& now) { return answered.unchangedAs(FileIdentity::of(now)); },
             &found)) {
-        m_looked = Looked{found.st_dev, found.st_ino, found.st_size, found.st_mtim.tv_sec, found.st_mtim.tv_nsec};
+        m_looked =
+            Looked{found.st_dev, found.st_ino, found.st_size, found.st_mtim.tv_sec, found.st_mtim.tv_nsec};
         return std::nullopt;
     }
     return taken(EEXIST);
@@ -520,8 +521,8 @@ std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity&
 
 bool ScratchFile::stillAsLooked(const std::string& path) const {
     return holdsWhere(path, [&](const struct stat& now) {
-        return m_looked.device == now.st_dev && m_looked.inode == now.st_ino && m_looked.size == now.st_size &&
-               m_looked.modifiedSeconds == now.st_mtim.tv_sec &&
+        return m_looked.device == now.st_dev && m_looked.inode == now.st_ino &&
+               m_looked.size == now.st_size && m_looked.modifiedSeconds == now.st_mtim.tv_sec &&
                m_looked.modifiedNanoseconds == now.st_mtim.tv_nsec;
     });
 }

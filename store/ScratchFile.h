@@ -162,8 +162,8 @@ class ScratchFile {
     std::string m_path;
     std::string m_error;
     bool m_created = false;
-    bool m_swapName = false; // m_path is the commit's own name
-    int m_lock = -1;         // a descriptor of the scratch that holds its lock
+    bool m_swapName = false;                       // m_path is the commit's own name
+    int m_lock = -1;                               // a descriptor of the scratch that holds its lock
     std::optional<std::pair<dev_t, ino_t>> m_made; // the scratch's device and inode
     // What a rename keeps of the file answered for, as lookAtTarget found it.
     struct Looked {
