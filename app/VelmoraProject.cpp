@@ -1016,8 +1016,8 @@ bool Velmora::runLongWork(const std::function<void()>& work, std::string& cause)
 }
 
 // A file came to the name while the make ran: it stays unless the author
-// agrees, and then only that file is replaced. The made file waits under its
-// scratch's name meanwhile.
+// agrees, and then only that file is replaced. The made file waits under a
+// name of its own meanwhile.
 int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined) {
     // The boxes wait for the author: not under the lock.
     unlockAfterTransfer();
@@ -1029,8 +1029,12 @@ int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& 
         if (m_files.openedFrom(waiting->target()))
             replaced = m_files.openedFile();
         else if (!overwriteAnswered()) {
-            waiting->discard();
-            declined = true;
+            // No removes the made file only where it still waits.
+            declined = waiting->discard();
+            if (!declined) {
+                result = OutputFileMaker::MAKE_CLOSE_FAILED;
+                cause = waiting->error();
+            }
             break;
         }
         switch (waiting->commitOnly(replaced)) {

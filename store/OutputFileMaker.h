@@ -109,7 +109,7 @@ class OutputFileMaker {
     // on any of its threads, ends it as MAKE_NO_MEMORY with the cause in
     // error(), its threads joined and its scratch removed; neither escapes.
     Result make();
-    // The made file a MAKE_NAME_TAKEN make kept, still under its scratch's
+    // The made file a MAKE_NAME_TAKEN make kept, under the commit's own
     // name: its takenBy() names the file found, and its commitOnly places it.
     std::unique_ptr<ScratchFile> takeMade() { return std::move(m_made); }
 

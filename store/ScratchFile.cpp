@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -36,8 +37,9 @@ constexpr const char* KEPT_SUFFIX = ".velmora-kept";
 // The scratch's name while it is swapped with the target: whatever comes out
 // of the swap lies there, where no sweep takes it.
 constexpr const char* SWAP_SUFFIX = ".velmora-swap";
-// After the scratch's name: the file answered for, moved aside without a swap.
-constexpr const char* ASIDE_SUFFIX = ".old";
+// The start of a name of this run's own, where a commit without a swap moves
+// whatever is at the target before it looks at it.
+constexpr const char* ASIDE_SUFFIX = ".velmora-aside-";
 // How many numbered names are tried for one of those.
 constexpr int NAME_TRIES = 100;
 
@@ -154,16 +156,6 @@ int moveIfFree(const std::string& from, const std::string& to) {
     return 0;
 }
 
-// How a file found is matched with the one answered for.
-enum class Match {
-    // Device and inode: once this commit has moved it, which moves its change time.
-    TheFile,
-    // Device, inode and change time: before it is moved, so that a file
-    // rewritten in place, or another one given the same inode number, is not
-    // taken for it.
-    Unchanged,
-};
-
 // Moves `from` to the first free one of `base`, "base-2", "base-3" ...,
 // which `to` then names: 0, or the error of the move that failed.
 int moveToFreeName(const std::string& from, const std::string& base, std::string& to) {
@@ -176,18 +168,39 @@ int moveToFreeName(const std::string& from, const std::string& base, std::string
     return EEXIST;
 }
 
-// Whether `path` holds the file answered for: itself, or a link to it.
-bool holds(const std::string& path, const FileIdentity& answered, Match match = Match::TheFile) {
+// Whether `path` holds a file that `matches` takes: itself, or through a
+// link; `found` gets what matched.
+bool holdsWhere(const std::string& path, const std::function<bool(const struct stat&)>& matches,
+                struct stat* found = nullptr) {
     struct stat st {};
-    const auto matches = [&] {
-        const FileIdentity now = FileIdentity::of(st);
-        return match == Match::Unchanged ? answered.unchangedAs(now) : answered == now;
-    };
     if (FileIdentity::freshStat(path, st) != 0)
         return false;
-    if (matches())
-        return true;
-    return S_ISLNK(st.st_mode) && FileIdentity::freshStat(path, st, true) == 0 && matches();
+    bool held = matches(st);
+    if (!held && S_ISLNK(st.st_mode))
+        held = FileIdentity::freshStat(path, st, true) == 0 && matches(st);
+    if (held && found)
+        *found = st;
+    return held;
+}
+
+// The time this run started, for the names of its own.
+const std::string startedAt = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::to_string(now.tv_sec) + "." + std::to_string(now.tv_nsec);
+}();
+std::atomic<unsigned> ownNames{0};
+
+// Moves whatever is at `from` in one rename to a name beside it that only
+// this run makes (its process id, its start time and a count), which `to`
+// then names: 0, or the error of the rename.
+int moveToOwnName(const std::string& from, std::string& to) {
+    struct stat st {};
+    do
+        to = from + ASIDE_SUFFIX + std::to_string(::getpid()) + "-" + startedAt + "-" +
+             std::to_string(++ownNames);
+    while (::lstat(to.c_str(), &st) == 0);
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 std::string folderOf(const std::string& path) {
@@ -278,6 +291,9 @@ std::FILE* ScratchFile::create() {
         return nullptr;
     }
     m_created = true;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0)
+        m_made = {made.st_dev, made.st_ino};
     // Held through a descriptor of its own until the scratch is moved or
     // removed, however the caller's stream is closed before.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -348,6 +364,8 @@ ScratchFile::Placed ScratchFile::commitOnly(std::optional<FileIdentity> answered
             m_error = "cannot move " + m_path + " into place: it was not created";
         return Placed::Failed;
     }
+    if (m_swapName && !madeFileAt(m_path))
+        return movedAway();
     // A file that goes from the name meanwhile leaves it free: try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (answered)
@@ -382,8 +400,44 @@ ScratchFile::Placed ScratchFile::taken(int err) {
     // rename over it would.
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         return failedMove(S_ISDIR(st.st_mode) ? EISDIR : EEXIST);
-    m_takenBy = FileIdentity::of(st);
+    return waitForAnswer(FileIdentity::of(st));
+}
+
+ScratchFile::Placed ScratchFile::waitForAnswer(const std::optional<FileIdentity>& found) {
+    // A kill while the author answers leaves the made file where no sweep of
+    // scratches takes it.
+    if (!takeSwapName())
+        return Placed::Failed;
+    if (!madeFileAt(m_path))
+        return movedAway();
+    m_takenBy = found;
     return Placed::NameTaken;
+}
+
+bool ScratchFile::madeFileAt(const std::string& path) const {
+    struct stat st {};
+    return m_made && ::lstat(path.c_str(), &st) == 0 && st.st_dev == m_made->first &&
+           st.st_ino == m_made->second;
+}
+
+ScratchFile::Placed ScratchFile::movedAway() {
+    // The made file is elsewhere; whatever lies at the commit's own name is
+    // someone else's and is never removed: it goes where the files the
+    // commit moves go back to.
+    m_created = false;
+    unlock();
+    m_error = "the made file was moved away from " + m_path;
+    struct stat st {};
+    if (::lstat(m_path.c_str(), &st) != 0)
+        return Placed::Failed;
+    std::string kept;
+    if (moveIfFree(m_path, m_target) == 0)
+        m_error += "; the file found there is at " + m_target + " now";
+    else if (moveToFreeName(m_path, m_target + KEPT_SUFFIX, kept) == 0)
+        m_error += "; the file found there is kept as " + kept;
+    else
+        m_error += "; the file found there is still there";
+    return Placed::Failed;
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity& answered) {
@@ -396,25 +450,22 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
     if (const std::optional<Placed> notAnswered = lookAtTarget(answered))
         return notAnswered;
     // What comes out of the swap lies under a name of this commit's own,
-    // which no sweep of scratches takes. Without renameat2's flags nothing
-    // is swapped.
-    const SwapName own = takeSwapName();
-    if (own == SwapName::Failed)
+    // which no sweep of scratches takes.
+    if (!takeSwapName())
         return Placed::Failed;
     runBeforeMoveHook();
-    if (own == SwapName::NoFlags)
-        return replaceAside(answered);
     if (renameWith(m_path, m_target, RENAME_EXCHANGE) != 0) {
         const int err = errno;
         if (err == ENOENT)
             return std::nullopt;
         if (flagsRefused(err))
-            return replaceAside(answered);
+            return replaceAside();
         return failedMove(err);
     }
     // What came out is looked at again: a file put at the name between the
-    // look and the swap is swapped back at once.
-    if (holds(m_path, answered)) {
+    // look and the swap, or the one looked at but written since, is swapped
+    // back at once.
+    if (stillAsLooked(m_path)) {
         ::unlink(m_path.c_str());
         return placed();
     }
@@ -429,41 +480,51 @@ std::optional<ScratchFile::Placed> ScratchFile::exchangeWith(const FileIdentity&
         putBack(m_path, "cannot move the file found at " + m_target + " back from " + m_path, err);
         return Placed::Failed;
     }
-    m_takenBy = FileIdentity::of(m_target);
-    return Placed::NameTaken;
+    // Another program may have moved the made file away from the name
+    // before the swap back: then something else came back.
+    return waitForAnswer(FileIdentity::of(m_target));
 }
 
-ScratchFile::SwapName ScratchFile::takeSwapName() {
+bool ScratchFile::takeSwapName() {
     if (m_swapName)
-        return SwapName::Taken;
-    const std::string base = m_target + SWAP_SUFFIX;
-    for (int n = 1; n <= NAME_TRIES; ++n) {
-        const std::string own = numbered(base, n);
-        if (renameWith(m_path, own, RENAME_NOREPLACE) == 0) {
-            m_path = own;
-            m_swapName = true;
-            return SwapName::Taken;
-        }
-        const int err = errno;
-        if (flagsRefused(err))
-            return SwapName::NoFlags;
-        if (err != EEXIST || n == NAME_TRIES) {
-            m_error = "cannot move " + m_path + " to " + own + ": " + std::strerror(err);
-            discard();
-            return SwapName::Failed;
-        }
+        return true;
+    // With renameat2's flags, or a link to the free name and the unlink of
+    // the scratch's own name; where links are refused too, nothing moves.
+    std::string own;
+    const int err = moveToFreeName(m_path, m_target + SWAP_SUFFIX, own);
+    if (err != 0) {
+        m_error = "cannot move " + m_path + " to " + own + ": " + std::strerror(err);
+        discard();
+        return false;
     }
-    return SwapName::Failed;
+    m_path = own;
+    m_swapName = true;
+    return true;
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::lookAtTarget(const FileIdentity& answered) {
     struct stat st {};
     if (FileIdentity::freshStat(m_target, st) != 0)
         return errno == ENOENT ? std::nullopt : std::optional<Placed>(failedMove(errno));
-    // Nothing is moved yet: only the file answered for, as it was then.
-    if (holds(m_target, answered, Match::Unchanged))
+    // Nothing is moved yet: only the file answered for, as it was then. What
+    // is kept of it is what a rename keeps, to know it again once moved.
+    struct stat found {};
+    if (holdsWhere(
+            m_target, [&](const struct stat& now) { return answered.unchangedAs(FileIdentity::of(now)); },
+            &found)) {
+        m_looked =
+            Looked{found.st_dev, found.st_ino, found.st_size, found.st_mtim.tv_sec, found.st_mtim.tv_nsec};
         return std::nullopt;
+    }
     return taken(EEXIST);
+}
+
+bool ScratchFile::stillAsLooked(const std::string& path) const {
+    return holdsWhere(path, [&](const struct stat& now) {
+        return m_looked.device == now.st_dev && m_looked.inode == now.st_ino &&
+               m_looked.size == now.st_size && m_looked.modifiedSeconds == now.st_mtim.tv_sec &&
+               m_looked.modifiedNanoseconds == now.st_mtim.tv_nsec;
+    });
 }
 
 void ScratchFile::keepElsewhere(const std::string& from, const std::string& what, int err) {
@@ -482,13 +543,13 @@ void ScratchFile::putBack(const std::string& from, const std::string& what, int 
         keepElsewhere(from, what, err);
 }
 
-std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity& answered) {
-    // Without a swap the file answered for, once looked at, is moved aside
-    // under a free name that no sweep takes, and looked at there again; the
-    // scratch then takes the name only while it is free. Where neither the
-    // flags nor links can keep a name from being replaced, nothing is moved.
+std::optional<ScratchFile::Placed> ScratchFile::replaceAside() {
+    // Without a swap no name another program may use is removed or renamed
+    // over: whatever is at the target goes in one rename to a name of this
+    // run's own and is looked at there; the made file then takes the name
+    // only while it is free, and only the commit's own names are removed.
     std::string aside;
-    const int movedAside = moveToFreeName(m_target, pathFor(m_target) + ASIDE_SUFFIX, aside);
+    const int movedAside = moveToOwnName(m_target, aside);
     if (movedAside == ENOENT)
         return std::nullopt;
     if (movedAside != 0) {
@@ -496,20 +557,28 @@ std::optional<ScratchFile::Placed> ScratchFile::replaceAside(const FileIdentity&
         discard();
         return Placed::Failed;
     }
-    if (!holds(aside, answered)) {
-        runBeforeMoveHook();
-        const int err = moveIfFree(aside, m_target);
+    runBeforeMoveHook();
+    const bool answered = stillAsLooked(aside);
+    runBeforeMoveHook();
+    const int err = moveIfFree(answered ? m_path : aside, m_target);
+    if (!answered) {
+        // Another file came: it goes back, and the made file waits.
         if (err != 0) {
             discard();
             keepElsewhere(aside, "cannot move " + aside + " back to " + m_target, err);
             return Placed::Failed;
         }
-        m_takenBy = FileIdentity::of(m_target);
-        return Placed::NameTaken;
+        return waitForAnswer(FileIdentity::of(m_target));
     }
-    ::unlink(aside.c_str());
-    const int err = moveIfFree(m_path, m_target);
-    return err == 0 ? placed() : taken(err);
+    if (err == 0 || err == EEXIST) {
+        // The file answered for goes; a file that came to the name since is
+        // asked about.
+        ::unlink(aside.c_str());
+        return err == 0 ? std::optional<Placed>(placed()) : std::nullopt;
+    }
+    discard();
+    putBack(aside, "cannot move " + m_path + " to " + m_target, err);
+    return Placed::Failed;
 }
 
 void ScratchFile::handOverLock(int* keptLock) {
@@ -520,14 +589,22 @@ void ScratchFile::handOverLock(int* keptLock) {
     unlock();
 }
 
-void ScratchFile::discard() {
+bool ScratchFile::discard() {
+    bool removed = true;
     if (m_created) {
         const int saved = errno;
-        ::unlink(m_path.c_str());
+        // Under the commit's own name, only the made file is removed.
+        if (m_swapName && !madeFileAt(m_path)) {
+            movedAway();
+            removed = false;
+        } else {
+            ::unlink(m_path.c_str());
+        }
         errno = saved;
     }
     m_created = false;
     unlock();
+    return removed;
 }
 
 void ScratchFile::unlock() {

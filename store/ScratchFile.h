@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 
 class ScratchFile {
   public:
@@ -66,27 +68,36 @@ class ScratchFile {
     // (a link at the name matches by itself or by the file it points to)
     // as it was then: the same file with the same change time, so that one
     // rewritten in place since, or another given its inode number, is not it.
-    // Another file or link found at the name keeps it; the scratch stays,
-    // still locked, and takenBy() names what was found, for the caller to
-    // ask about and hand to the next commitOnly. Anything else at the name (a
-    // folder, a FIFO) fails the commit as it fails commit(). The file at the
-    // name is looked at before it is moved: one not answered for is never
-    // moved. Before the swap with the file answered for, the scratch takes a
-    // free name of this commit's own, "<target>.velmora-swap" (or "-2", "-3",
-    // ... added when that is taken), which no sweep of scratches takes; from
-    // then on path() is that name. Only a file put at the target between the
-    // look and the move is moved, and put back; where that fails (the made
-    // file may be in place, or have gone), it goes back to its name while
-    // that is free, else it is kept as "<target>.velmora-kept" (or "-2",
-    // "-3", ...), and error() says where it is. Without renameat2's flags the
-    // file answered for is moved aside to a free name of pathFor(target) with
-    // ".old" added, never over a file; where links are refused too, nothing
-    // is moved and the commit fails.
+    // Another file or link found at the name keeps it, and takenBy() names
+    // it, for the caller to ask about and hand to the next commitOnly. The
+    // made file then waits, still locked, under a free name of this commit's
+    // own, "<target>.velmora-swap" (or "-2", "-3" ... added when that is
+    // taken), which no sweep of scratches takes; from then on path() is that
+    // name. Anything else at the name (a folder, a FIFO) fails the commit as
+    // it fails commit().
+    // The file at the name is looked at before it is moved: one not answered
+    // for is never moved, and no name another program may use is removed or
+    // renamed over. With renameat2's flags the made file, under its own name,
+    // is swapped with the target; without them, whatever is at the target is
+    // renamed to a name of this run's own, "<target>.velmora-aside-<process
+    // id>-<start time>-<count>", and the made file takes the name by a link,
+    // only while it is free. What was moved is looked at again, by what a
+    // rename keeps (device, inode, size and modification time): anything but
+    // the file as looked at goes back to its name at once; where that fails
+    // it goes back to its name while that is free, else it is kept as
+    // "<target>.velmora-kept" (or "-2", "-3", ...), and error() says where it
+    // is. Where links are refused too, nothing is moved and the commit fails.
+    // Before the file under the commit's own name is taken for the made one
+    // (here, and in discard), its device and inode are matched with the
+    // made file's: anything else there is never removed, but handled as a
+    // file moved back, and the commit fails saying that the made file was
+    // moved away.
     Placed commitOnly(std::optional<FileIdentity> answered);
     // What the last NameTaken found at the name.
     const std::optional<FileIdentity>& takenBy() const { return m_takenBy; }
-    // Removes the scratch.
-    void discard();
+    // Removes the scratch. False when the made file was moved away from the
+    // commit's own name: whatever lies there stays, and error() says where.
+    bool discard();
 
     // What failed, which file, and the system's error text.
     const std::string& error() const { return m_error; }
@@ -105,9 +116,10 @@ class ScratchFile {
     static void refuseRenameFlags(bool refuse);
     // commitOnly goes as on a file system that refuses hard links too.
     static void refuseLinks(bool refuse);
-    // Runs `hook` before each move of a file at the target's name by
-    // commitOnly, once it has looked at that file: for the tests of a file
-    // put there meanwhile. Empty: none.
+    // Runs `hook` at each step of commitOnly once it has looked at the file
+    // at the target's name: before each move of that file, and, without
+    // renameat2's flags, once it is moved aside and once what moved is looked
+    // at: for the tests of a file put there meanwhile. Empty: none.
     static void beforeMoveAtTarget(std::function<void()> hook);
 
   private:
@@ -117,13 +129,23 @@ class ScratchFile {
     Placed failedMove(int err);
     // What is at the name once the move found it taken.
     Placed taken(int err);
+    // The made file waits under the commit's own name for an answer about
+    // `found`, at the target's name.
+    Placed waitForAnswer(const std::optional<FileIdentity>& found);
+    // Whether `path` is the made file itself.
+    bool madeFileAt(const std::string& path) const;
+    // The made file is no longer under the commit's own name.
+    Placed movedAway();
     // The swap with the file answered for; none when the name is free.
     std::optional<Placed> exchangeWith(const FileIdentity& answered);
     // The same without renameat2's flags, once exchangeWith has looked.
-    std::optional<Placed> replaceAside(const FileIdentity& answered);
+    std::optional<Placed> replaceAside();
     // What is at the name before it is moved: none when it is free or holds
-    // the file answered for; else how the commit ends, nothing moved.
+    // the file answered for, which is then noted; else how the commit ends,
+    // nothing moved.
     std::optional<Placed> lookAtTarget(const FileIdentity& answered);
+    // Whether `path` holds the file lookAtTarget noted, as it was then.
+    bool stillAsLooked(const std::string& path) const;
     // Moves the file at `from`, found at the target but not put back there,
     // to a name beside the target that no sweep of scratches takes, never
     // over another file; error() says what failed (`what`, `err`) and where
@@ -131,21 +153,26 @@ class ScratchFile {
     void keepElsewhere(const std::string& from, const std::string& what, int err);
     // The same, but to the target's name first while that is free.
     void putBack(const std::string& from, const std::string& what, int err);
-    enum class SwapName {
-        Taken,   // path() is the commit's own name
-        NoFlags, // the file system refuses renameat2's flags: nothing swaps
-        Failed,  // error() says why; the scratch is removed
-    };
-    // Moves the scratch to a free name of this commit's own before a swap.
-    SwapName takeSwapName();
+    // Moves the scratch to a free name of this commit's own; false when it
+    // cannot, with error() saying why and the scratch removed.
+    bool takeSwapName();
     static void runBeforeMoveHook();
 
     std::string m_target;
     std::string m_path;
     std::string m_error;
     bool m_created = false;
-    bool m_swapName = false; // m_path is the commit's own name
-    int m_lock = -1;         // a descriptor of the scratch that holds its lock
+    bool m_swapName = false;                       // m_path is the commit's own name
+    int m_lock = -1;                               // a descriptor of the scratch that holds its lock
+    std::optional<std::pair<dev_t, ino_t>> m_made; // the scratch's device and inode
+    // What a rename keeps of the file answered for, as lookAtTarget found it.
+    struct Looked {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        time_t modifiedSeconds = 0;
+        long modifiedNanoseconds = 0;
+    } m_looked;
     std::optional<FileIdentity> m_takenBy;
 };
 

@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QProgressBar>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,4 +344,165 @@ TEST_P(MoveBackFailsAfterYes, TheBoxNamesWhereTheFileIs) {
 INSTANTIATE_TEST_SUITE_P(Table, MoveBackFailsAfterYes, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithoutRenameFlags" : "WithRenameFlags";
+                         });
+
+namespace {
+
+// Runs `action` each time the question shows, before it can be answered.
+class WhenAsked : public QObject {
+  public:
+    explicit WhenAsked(std::function<void()> action) : m_action(std::move(action)) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~WhenAsked() override { QApplication::instance()->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (event->type() == QEvent::Show && box && box->text() == kQuestion)
+            m_action();
+        return false;
+    }
+
+  private:
+    std::function<void()> m_action;
+};
+
+// What a kill does to the files of this process beside `target`: their
+// locks go. The process itself runs on.
+void letGoOfFilesBeside(const std::string& target) {
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (!ec && to.rfind(target + ".", 0) == 0)
+            ::flock(std::stoi(fd.path().filename().string()), LOCK_UN);
+    }
+}
+
+struct KilledCase {
+    const char* name;
+    bool opened; // the project was opened from the output file, else it is new
+    bool refused;
+};
+
+void PrintTo(const KilledCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KilledWhileAsked : public MakeAsks, public ::testing::WithParamInterface<KilledCase> {
+  protected:
+    void TearDown() override {
+        ScratchFile::refuseRenameFlags(false);
+        MakeAsks::TearDown();
+    }
+};
+
+} // namespace
+
+// A file comes to the name while the make runs; while the author is asked
+// about it the program is killed, and another copy opens a file in the
+// folder: the made file lies whole under the make's own name, which standard
+// error names, and no sweep takes it.
+TEST_P(KilledWhileAsked, TheMadeFileIsWholeUnderItsOwnName) {
+    const KilledCase& c = GetParam();
+    int frames = 2;
+    if (c.opened) {
+        makeFirstProject(2);
+        const auto boxes = answering({}, [&] { w->openFromArgv(made().c_str()); });
+        ASSERT_TRUE(boxes.empty()) << mainwin::shown(boxes);
+        appendFrames(1);
+        frames = 3;
+        ASSERT_EQ(::rename(made().c_str(), (home() + "/moved.vlm").c_str()), 0);
+    } else {
+        appendFrames(frames);
+    }
+    ScratchFile::refuseRenameFlags(c.refused);
+    FileAppearsWhileMaking appears(w, made(), "the author's file");
+    const std::string own = made() + ".velmora-swap";
+    long whole = -1;
+    WhenAsked killed([&] {
+        letGoOfFilesBeside(made());
+        ScratchFile::removeStale(zedaro()); // another copy's open
+        whole = framesOfOutputFile(own);
+    });
+
+    testing::internal::CaptureStderr();
+    const auto boxes = answering({"&Cancel"}, [&] { w->slotFileMake(); });
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(appears.putWhileMaking());
+    ASSERT_EQ(boxes.size(), 1u) << mainwin::shown(boxes);
+    EXPECT_EQ(boxes[0].text, kQuestion);
+    EXPECT_EQ(whole, frames) << "the made file is not whole under " << own;
+    EXPECT_NE(err.find("make: another file is at " + made() + " now; the made file waits at " + own + "\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(testsupport::readFile(made()), "the author's file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KilledWhileAsked,
+                         ::testing::Values(KilledCase{"NewProject", false, false},
+                                           KilledCase{"NewProjectWithoutRenameFlags", false, true},
+                                           KilledCase{"OpenedProject", true, false},
+                                           KilledCase{"OpenedProjectWithoutRenameFlags", true, true}),
+                         [](const ::testing::TestParamInfo<KilledCase>& info) { return info.param.name; });
+
+namespace {
+
+class MadeFileMovedAway : public MakeAsks, public ::testing::WithParamInterface<bool> {
+  protected:
+    void TearDown() override {
+        ScratchFile::beforeMoveAtTarget({});
+        MakeAsks::TearDown();
+    }
+};
+
+} // namespace
+
+// Another program moves the made file away and puts a third file in its
+// place: before the make swaps back a file that came to the name, or while
+// the author is asked. The third file is never removed nor taken for the made
+// file: the box says the made file was moved away, and where the third file is.
+TEST_P(MadeFileMovedAway, TheBoxNamesWhereTheFileInItsPlaceIs) {
+    const bool beforeTheSwapBack = GetParam();
+    const std::string own = made() + ".velmora-swap", kept = made() + ".velmora-kept";
+    const auto putThirdFile = [&](const std::string& at) {
+        ASSERT_EQ(::rename(at.c_str(), (home() + "/taken.vlm").c_str()), 0);
+        testsupport::writeFile(at, "a third file");
+    };
+    std::optional<FileAppearsWhileMaking> appears;
+    std::optional<WhenAsked> asked;
+    int moves = 0;
+    if (beforeTheSwapBack) {
+        makeFirstProject(2);
+        ScratchFile::beforeMoveAtTarget([&] {
+            if (++moves == 1) {
+                ASSERT_EQ(::rename(made().c_str(), (home() + "/moved.vlm").c_str()), 0);
+                testsupport::writeFile(made(), "the author's file");
+            } else if (moves == 2) {
+                putThirdFile(made());
+            }
+        });
+    } else {
+        appears.emplace(w, made(), "the author's file");
+        asked.emplace([&] { putThirdFile(own); });
+    }
+    appendFrames(1);
+
+    const auto boxes = answering({beforeTheSwapBack ? "&Yes " : "&No ", "&No "}, [&] { w->slotFileMake(); });
+
+    ASSERT_EQ(boxes.size(), 2u) << mainwin::shown(boxes);
+    EXPECT_EQ(boxes[0].text, kQuestion);
+    EXPECT_EQ(boxes[1].text.toStdString(),
+              "Make VLM... process exited with errors\nthe made file was moved away from " + own +
+                  "; the file found there is kept as " + kept);
+    EXPECT_EQ(testsupport::readFile(kept), "a third file");
+    EXPECT_EQ(testsupport::readFile(made()), "the author's file");
+    EXPECT_EQ(framesOfOutputFile(home() + "/taken.vlm"), 1) << "the made file where it was moved";
+    EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MadeFileMovedAway, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BeforeTheSwapBack" : "WhileAskedThenNo";
                          });

@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -25,6 +27,30 @@ using testsupport::writeFile;
 bool isLink(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The names in `dir` that begin with `start`.
+std::vector<std::string> namesStarting(const TempDir& dir, const std::string& start) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().rfind(start, 0) == 0)
+            names.push_back(e.path().filename().string());
+    return names;
+}
+
+// Runs `body` in a child process that ends without cleaning anything up, as
+// a killed run does; true when it ended at the point the body meant.
+::testing::AssertionResult killedRun(const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return ::testing::AssertionFailure() << std::strerror(errno);
+    if (child == 0)
+        _exit(body() ? 0 : 5);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "the run did not end where it was to be killed";
+    return ::testing::AssertionSuccess();
 }
 
 std::string scratchOf(const TempDir& dir, const char* target) {
@@ -415,7 +441,9 @@ TEST_P(ScratchFileUnasked, ReplacesOnlyTheFileAnsweredFor) {
             continue;
         }
         // Kept: the file found stays under its name, and the made one waits
-        // for the answer. Yes for that file places it.
+        // for the answer under the commit's own name. Yes for that file places it.
+        EXPECT_EQ(scratch.path(), dir.file("x.vlm.velmora-swap"));
+        EXPECT_FALSE(fileExists(scratchOf(dir, "x.vlm")));
         ASSERT_TRUE(scratch.takenBy());
         EXPECT_TRUE(scratch.takenBy() == there) << "names the file found";
         EXPECT_EQ(readFile(scratch.path()), "new bytes");
@@ -615,27 +643,39 @@ const std::string madeBytes = vlmHead + "new bytes";
 
 class ScratchFileKilled : public ScratchFileSeams<bool> {};
 
+// Creates the scratch of `target` and writes the made file's bytes into it.
+bool madeInto(ScratchFile& scratch) {
+    std::FILE* f = scratch.create();
+    return f && std::fwrite(madeBytes.data(), 1, madeBytes.size(), f) == madeBytes.size() &&
+           std::fclose(f) == 0;
+}
+
+// The next open or make in the folder, of the same name.
+void nextMakeIn(const TempDir& dir, const std::string& target) {
+    ScratchFile::removeStale(dir.path());
+    ScratchFile next(target);
+    std::FILE* f = next.create();
+    ASSERT_NE(f, nullptr) << next.error();
+    std::fclose(f);
+    next.discard();
+}
+
 // A file put at the name between the look and the swap, another copy's sweep
-// once it has come out of the swap, then the run is killed before it puts it
-// back: the file lies whole under a name no sweep takes, and the next open or
-// make in the folder leaves it there.
+// once it has come out of the swap (or, without a swap, been moved aside),
+// then the run is killed before it puts it back: the file lies whole under a
+// name no sweep takes, and the next open or make in the folder leaves it
+// there; so does the made file.
 TEST_P(ScratchFileKilled, BetweenTheSwapAndTheSwapBackTheAuthorsFileIsKept) {
     const bool refused = GetParam();
     TempDir dir;
     const std::string target = dir.file("x.vlm");
     writeFile(target, "old");
     const std::optional<FileIdentity> answered = FileIdentity::of(target);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) {
-        // The run that is killed: nothing of it is cleaned up.
+    ASSERT_TRUE(killedRun([&] {
         ScratchFile::refuseRenameFlags(refused);
         ScratchFile scratch(target);
-        std::FILE* f = scratch.create();
-        if (!f || std::fwrite(madeBytes.data(), 1, madeBytes.size(), f) != madeBytes.size() ||
-            std::fclose(f) != 0)
-            _exit(2);
+        if (!madeInto(scratch))
+            return false;
         int moves = 0;
         ScratchFile::beforeMoveAtTarget([&] {
             if (++moves == 1) {
@@ -648,24 +688,18 @@ TEST_P(ScratchFileKilled, BetweenTheSwapAndTheSwapBackTheAuthorsFileIsKept) {
             _exit(0);
         });
         scratch.commitOnly(answered);
-        _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run was not stopped between the moves";
+        return false;
+    }));
 
-    // The next open or make in the folder, of the same name.
-    ScratchFile::removeStale(dir.path());
-    ScratchFile next(target);
-    std::FILE* f = next.create();
-    ASSERT_NE(f, nullptr) << next.error();
-    std::fclose(f);
-    next.discard();
+    nextMakeIn(dir, target);
 
-    const std::string kept = refused ? dir.file("x.vlm.velmora-part.old") : dir.file("x.vlm.velmora-swap");
+    const std::vector<std::string> aside = namesStarting(dir, "x.vlm.velmora-aside-");
+    ASSERT_EQ(aside.size(), refused ? 1u : 0u) << "a name of the run's own, only without a swap";
+    const std::string kept = refused ? dir.file(aside[0]) : dir.file("x.vlm.velmora-swap");
     EXPECT_EQ(readFile(kept), authorsBytes) << "the author's file is whole";
     if (refused) {
         EXPECT_FALSE(fileExists(target)) << "the made file waited beside";
+        EXPECT_EQ(readFile(dir.file("x.vlm.velmora-swap")), madeBytes);
     } else {
         EXPECT_EQ(readFile(target), madeBytes);
     }
@@ -676,14 +710,84 @@ INSTANTIATE_TEST_SUITE_P(Table, ScratchFileKilled, ::testing::Values(false, true
                              return info.param ? "WithoutRenameFlags" : "WithRenameFlags";
                          });
 
+// How a file other than the one answered for comes to the name.
+struct Asked {
+    const char* name;
+    bool answerFirst;     // the commit is over a file answered for
+    bool putAfterTheLook; // else there before the commit
+    bool refused;
+};
+
+void PrintTo(const Asked& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScratchFileKilledWhileAsked : public ScratchFileSeams<Asked> {};
+
+// The run is killed while the author is asked about a file found at the
+// name; another copy's sweep and the next make in the folder then leave the
+// made file whole under the commit's own name.
+TEST_P(ScratchFileKilledWhileAsked, TheMadeFileIsKept) {
+    const Asked& c = GetParam();
+    TempDir dir;
+    const std::string target = dir.file("x.vlm");
+    std::optional<FileIdentity> answered;
+    if (c.answerFirst) {
+        writeFile(target, "old");
+        answered = FileIdentity::of(target);
+    }
+    const auto putAuthorsFile = [&] {
+        // The old file lives on elsewhere, so its inode is not given again.
+        if (answered) {
+            EXPECT_EQ(rename(target.c_str(), dir.file("moved.vlm").c_str()), 0);
+        }
+        writeFile(target, authorsBytes);
+    };
+    std::string waitsAt;
+    ASSERT_TRUE(killedRun([&] {
+        ScratchFile::refuseRenameFlags(c.refused);
+        ScratchFile scratch(target);
+        if (!madeInto(scratch))
+            return false;
+        if (!c.putAfterTheLook)
+            putAuthorsFile();
+        int moves = 0;
+        ScratchFile::beforeMoveAtTarget([&] {
+            if (++moves == 1 && c.putAfterTheLook)
+                putAuthorsFile();
+        });
+        // Killed while the author is asked: the scratch object is never destroyed.
+        if (scratch.commitOnly(answered) == ScratchFile::Placed::NameTaken &&
+            scratch.path() == target + ".velmora-swap")
+            _exit(0);
+        return false;
+    })) << "the made file did not wait under the commit's own name";
+
+    nextMakeIn(dir, target);
+
+    EXPECT_EQ(readFile(dir.file("x.vlm.velmora-swap")), madeBytes) << "the made file is whole";
+    EXPECT_EQ(readFile(target), authorsBytes);
+    EXPECT_TRUE(namesStarting(dir, "x.vlm.velmora-aside-").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScratchFileKilledWhileAsked,
+                         ::testing::Values(Asked{"NewFile", false, false, false},
+                                           Asked{"NewFileWithoutRenameFlags", false, false, true},
+                                           Asked{"AnotherFile", true, false, false},
+                                           Asked{"AnotherFileWithoutRenameFlags", true, false, true},
+                                           Asked{"PutAfterTheLook", true, true, false},
+                                           Asked{"PutAfterTheLookWithoutRenameFlags", true, true, true}),
+                         [](const ::testing::TestParamInfo<Asked>& i) { return std::string(i.param.name); });
+
 } // namespace
 
 namespace {
 
-// Without renameat2's flags the file answered for is moved aside, never over
-// a file: not over one a killed make left aside, and not at all where links
-// are refused too; then the commit fails and the file stays at its name.
-TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
+// Without renameat2's flags the made file takes the commit's own name by a
+// link, never over a file: not over one a killed make left waiting there, and
+// not at all where links are refused too; then the commit fails and the file
+// answered for stays at its name.
+TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutLinks) {
     struct Aside {
         const char* name;
         bool linksRefused;
@@ -691,7 +795,7 @@ TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
         const char* target; // the bytes at the name afterwards
     };
     const Aside cases[] = {
-        {"AnEarlierFileAside", false, ScratchFile::Placed::Moved, "new bytes"},
+        {"AnEarlierMadeFileWaiting", false, ScratchFile::Placed::Moved, "new bytes"},
         {"LinksRefusedToo", true, ScratchFile::Placed::Failed, "old"},
     };
     for (const Aside& c : cases) {
@@ -700,10 +804,10 @@ TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
         ScratchFile::refuseLinks(c.linksRefused);
         TempDir dir;
         const std::string target = dir.file("x.vlm");
-        const std::string aside = ScratchFile::pathFor(target) + ".old";
-        // The author's file a killed make left aside.
-        writeFile(aside, authorsBytes);
-        const std::optional<FileIdentity> earlier = FileIdentity::of(aside);
+        const std::string earlier = target + ".velmora-swap";
+        // The made file a killed make left waiting.
+        writeFile(earlier, madeBytes);
+        const std::optional<FileIdentity> earlierFile = FileIdentity::of(earlier);
         ScratchFile scratch(target);
         ASSERT_TRUE(wroteNewBytes(scratch));
         writeFile(target, "old");
@@ -713,14 +817,15 @@ TEST(ScratchFileAside, NothingIsMovedOverAFileAndNothingWithoutAFreeName) {
         ScratchFile::refuseRenameFlags(false);
         ScratchFile::refuseLinks(false);
         EXPECT_EQ(readFile(target), c.target);
-        EXPECT_EQ(readFile(aside), authorsBytes) << "the file aside is kept";
-        EXPECT_TRUE(FileIdentity::of(aside) == earlier);
-        EXPECT_FALSE(fileExists(aside + "-2")) << "nothing else is left aside";
-        EXPECT_FALSE(fileExists(scratch.path()));
+        EXPECT_EQ(readFile(earlier), madeBytes) << "the earlier made file is kept";
+        EXPECT_TRUE(FileIdentity::of(earlier) == earlierFile);
+        EXPECT_FALSE(fileExists(earlier + "-2")) << "nothing is left under the commit's own name";
+        EXPECT_TRUE(namesStarting(dir, "x.vlm.velmora-aside-").empty()) << "nothing is left aside";
+        EXPECT_FALSE(fileExists(scratchOf(dir, "x.vlm")));
         if (c.placed == ScratchFile::Placed::Failed) {
             EXPECT_TRUE(FileIdentity::of(target) == answered) << "the file answered for stays at its name";
-            EXPECT_EQ(scratch.error(),
-                      "cannot move " + target + " aside to " + aside + ": " + std::strerror(EPERM));
+            EXPECT_EQ(scratch.error(), "cannot move " + scratchOf(dir, "x.vlm") + " to " + earlier + ": " +
+                                           std::strerror(EPERM));
         }
     }
 }
@@ -830,3 +935,147 @@ INSTANTIATE_TEST_SUITE_P(
                       Since{"LeftAlone", [](const TempDir&, FileIdentity&) {}, ScratchFile::Placed::Moved,
                             "new bytes"}),
     [](const ::testing::TestParamInfo<Since>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// What is done to the made file under the commit's own name, and when.
+struct MovedAway {
+    const char* name;
+    bool refused;
+    // Else while the author is asked, then answers No (discard), or Yes.
+    bool beforeTheSwapBack;
+    bool yes;
+};
+
+void PrintTo(const MovedAway& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScratchFileMovedAway : public ScratchFileSeams<MovedAway> {};
+
+} // namespace
+
+// Another program moves the made file away and puts a third file where it
+// was: the file that then lies under the commit's own name is never taken
+// for the made file, asked about, removed nor put at the name; it is kept,
+// and the error says that the made file was moved away and where that file is.
+TEST_P(ScratchFileMovedAway, TheFileInItsPlaceIsKept) {
+    const MovedAway& c = GetParam();
+    ScratchFile::refuseRenameFlags(c.refused);
+    TempDir dir;
+    const std::string target = dir.file("x.vlm"), own = target + ".velmora-swap";
+    const std::string kept = target + ".velmora-kept";
+    ScratchFile scratch(target);
+    ASSERT_TRUE(wroteNewBytes(scratch));
+    writeFile(target, "old");
+    const std::optional<FileIdentity> answered = FileIdentity::of(target);
+    const auto putThirdFile = [&](const std::string& at) {
+        ASSERT_EQ(rename(at.c_str(), dir.file("taken.vlm").c_str()), 0);
+        writeFile(at, "a third file");
+    };
+    int moves = 0;
+    ScratchFile::beforeMoveAtTarget([&] {
+        if (++moves == 1) {
+            // The old file lives on elsewhere, so its inode is not given again.
+            ASSERT_EQ(rename(target.c_str(), dir.file("moved.vlm").c_str()), 0);
+            writeFile(target, authorsBytes);
+        } else if (moves == 2 && c.beforeTheSwapBack) {
+            putThirdFile(target);
+        }
+    });
+
+    ScratchFile::Placed placed = scratch.commitOnly(answered);
+    if (!c.beforeTheSwapBack) {
+        ASSERT_EQ(int(placed), int(ScratchFile::Placed::NameTaken)) << scratch.error();
+        putThirdFile(own);
+        if (c.yes)
+            placed = scratch.commitOnly(scratch.takenBy());
+        else
+            EXPECT_FALSE(scratch.discard()) << "No took the third file for the made file";
+    }
+
+    if (c.beforeTheSwapBack || c.yes) {
+        EXPECT_EQ(int(placed), int(ScratchFile::Placed::Failed));
+    }
+    EXPECT_EQ(scratch.error(),
+              "the made file was moved away from " + own + "; the file found there is kept as " + kept);
+    EXPECT_EQ(readFile(kept), "a third file");
+    EXPECT_EQ(readFile(target), authorsBytes) << "the author's file stays at its name";
+    EXPECT_EQ(readFile(dir.file("taken.vlm")), "new bytes") << "the made file where it was moved";
+    EXPECT_FALSE(fileExists(own));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScratchFileMovedAway,
+    ::testing::Values(MovedAway{"BeforeTheSwapBack", false, true, false},
+                      MovedAway{"WhileAskedThenNo", false, false, false},
+                      MovedAway{"WhileAskedThenYes", false, false, true},
+                      MovedAway{"WhileAskedThenNoWithoutRenameFlags", true, false, false},
+                      MovedAway{"WhileAskedThenYesWithoutRenameFlags", true, false, true}),
+    [](const ::testing::TestParamInfo<MovedAway>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// What another program does to the name at one step of a commit over the
+// file answered for.
+struct Step {
+    const char* name;
+    bool refused;
+    int step;     // the commit's seam it runs at: 1 before the file at the name is moved
+    bool rewrite; // the file at the name written in place, else another renamed over it
+};
+
+void PrintTo(const Step& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScratchFileChangedAtEachStep : public ScratchFileSeams<Step> {};
+
+} // namespace
+
+// A file renamed over the name, or the file answered for written in place,
+// at any step of the commit after its look, is kept and asked about: never
+// removed, and the made file waits under the commit's own name.
+TEST_P(ScratchFileChangedAtEachStep, TheFileIsKeptAndAskedAbout) {
+    const Step& c = GetParam();
+    ScratchFile::refuseRenameFlags(c.refused);
+    TempDir dir;
+    const std::string target = dir.file("x.vlm");
+    ScratchFile scratch(target);
+    ASSERT_TRUE(wroteNewBytes(scratch));
+    writeFile(target, "old");
+    const std::optional<FileIdentity> answered = FileIdentity::of(target);
+    ASSERT_TRUE(testsupport::changeTimeTickedPast(target)) << "the file system's clock does not move";
+    bool done = false;
+    int moves = 0;
+    ScratchFile::beforeMoveAtTarget([&] {
+        if (++moves != c.step)
+            return;
+        done = true;
+        if (c.rewrite) {
+            EXPECT_TRUE(rewriteInPlace(target, authorsBytes));
+            return;
+        }
+        writeFile(dir.file("other"), authorsBytes);
+        EXPECT_EQ(rename(dir.file("other").c_str(), target.c_str()), 0);
+    });
+
+    EXPECT_EQ(int(scratch.commitOnly(answered)), int(ScratchFile::Placed::NameTaken)) << scratch.error();
+    ScratchFile::beforeMoveAtTarget({});
+    ASSERT_TRUE(done) << "the commit has no such step";
+    EXPECT_EQ(readFile(target), authorsBytes) << "the file is kept at its name";
+    EXPECT_TRUE(scratch.takenBy() == FileIdentity::of(target)) << "and asked about";
+    EXPECT_EQ(scratch.path(), target + ".velmora-swap");
+    EXPECT_EQ(readFile(scratch.path()), "new bytes");
+    EXPECT_TRUE(namesStarting(dir, "x.vlm.velmora-aside-").empty()) << "nothing is left aside";
+    EXPECT_EQ(int(scratch.commitOnly(scratch.takenBy())), int(ScratchFile::Placed::Moved)) << scratch.error();
+    EXPECT_EQ(readFile(target), "new bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScratchFileChangedAtEachStep,
+                         ::testing::Values(Step{"RewrittenBeforeTheSwap", false, 1, true},
+                                           Step{"RewrittenBeforeTheMoveAside", true, 1, true},
+                                           Step{"RenamedOverBeforeTheMoveAside", true, 1, false},
+                                           Step{"RenamedOverAfterTheMoveAside", true, 2, false},
+                                           Step{"RenamedOverBeforeTheMadeFileIsLinkedIn", true, 3, false}),
+                         [](const ::testing::TestParamInfo<Step>& i) { return std::string(i.param.name); });
