@@ -207,10 +207,12 @@ TEST_P(MakeWithFailingAllocation, EndsInItsFileOrItsBoxAndTheProgramGoesOn) {
     const Ending first = makeOnce();
     ASSERT_NE(first, Ending::Neither) << "the make ended in neither its file nor its box\n" << p().err();
     if (c.runOutAtEnd > 0) {
-        // Memory ran out where it was meant to; the make may go on in what it frees.
+        // Memory ran out where it was meant to; the paint had the room, and
+        // the make went on once memory came back after it.
         EXPECT_NE(p().err().find("velmora-test: memory ran out at end " + std::to_string(c.runOutAtEnd)),
                   std::string::npos)
             << p().err();
+        EXPECT_EQ(first, Ending::Made) << p().err();
     } else {
         // The allocation failed where it was meant to.
         EXPECT_NE(
@@ -218,9 +220,10 @@ TEST_P(MakeWithFailingAllocation, EndsInItsFileOrItsBoxAndTheProgramGoesOn) {
             std::string::npos)
             << p().err();
         EXPECT_EQ(first, Ending::Box) << "an allocation failed and the make went on";
+        // The program answers: the next make ends the same way.
+        ASSERT_NE(makeOnce(), Ending::Neither) << p().err();
     }
-    // The program answers: the next make ends the same way, and Exit ends it.
-    ASSERT_NE(makeOnce(), Ending::Neither) << p().err();
+    // Exit ends it.
     quit(p(), m_main);
     const auto status = p().wait(1);
     ASSERT_TRUE(status.has_value()) << "Exit did not end the program\n" << p().err();

@@ -13,9 +13,10 @@
 // allocation <N> of <phase> failed" to standard error; each end of the phase
 // writes "velmora-test: <phase> made <count> allocations", the count so far,
 // from which a test picks its N.
-// "<phase>:end<K>" runs memory out at the Kth end of the phase, in whatever
-// runs next: from then on an allocation on any thread is met only out of the
-// bytes freed since ("velmora-test: memory ran out at end <K> of <phase>").
+// "<phase>:end<K>" runs memory out at the Kth end of the phase, for whatever
+// runs until the program names a phase again: meanwhile an allocation on any
+// thread is met only out of the bytes freed since ("velmora-test: memory ran
+// out at end <K> of <phase>").
 #define _GNU_SOURCE
 #include <errno.h>
 #include <malloc.h>
@@ -61,9 +62,11 @@ __attribute__((constructor)) static void readWanted(void) {
 }
 
 void velmora_allocation_phase(const char* name, int entering) {
+    atomic_store(&ranOut, 0);
     if (strcmp(name, wantedPhase) != 0)
         return;
     if (runOutAtEnd > 0 && !entering && atomic_fetch_add(&ends, 1) + 1 == runOutAtEnd) {
+        atomic_store(&credit, 0);
         atomic_store(&ranOut, 1);
         char line[128];
         const int len = snprintf(line, sizeof line, "velmora-test: memory ran out at end %ld of %s\n",
