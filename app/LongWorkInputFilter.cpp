@@ -95,6 +95,8 @@ void LongWorkInputFilter::begin(const Scope& scope) {
 void LongWorkInputFilter::end() {
     if (m_state != LOCKED)
         return;
+    // Input the server sends from here on reaches the widgets.
+    qCDebug(lcLongWork, "Long work ended");
     const WId window = m_window ? m_window->internalWinId() : 0;
     if (!m_display || !m_endAtom || !window) {
         // No X connection, or no window on it: nothing queued there.

@@ -78,8 +78,11 @@ namespace {
 
 // One progress step of a long command: every value reaches the bar (and its
 // valueChanged), but the bar repaints and events pass only at the pacer's pace.
-void pacedStep(QProgressBar* bar, ProgressPacer& pacer, int value) {
+// `paints` is called before a step that repaints or lets events through.
+void pacedStep(QProgressBar* bar, ProgressPacer& pacer, int value, const std::function<void()>& paints = {}) {
     const ProgressPacer::Step step = pacer.step(value, ProgressPacer::Clock::now());
+    if ((step.setValue || step.letEvents) && paints)
+        paints();
     if (!step.setValue)
         bar->setUpdatesEnabled(false); // no repaint within setValue
     bar->setValue(value);
@@ -727,8 +730,8 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
         {},
         [this, &pacer, &making, &room](uint32_t frame) {
             making.reset();
-            room->giveBack();
-            pacedStep(m_pProgressBar, pacer, int(frame) + 1);
+            // The room is given back only for a step that paints.
+            pacedStep(m_pProgressBar, pacer, int(frame) + 1, [&room] { room->giveBack(); });
             {
                 // No room left after the pass: memory ran out, the make ends as out of memory.
                 AllocationPhase taking("make-progress");

@@ -53,15 +53,16 @@ class CloseAndLongWork : public OneProgramSession {
             << "the splash stays";
     }
     // Starts the program on the large project, and stops it (SIGSTOP) once
-    // `when` holds; false when the open had ended by then.
-    bool startAndStopWhile(const std::function<bool()>& when, int stepMs = 20) {
+    // `when` holds; false when the open had ended by the time it stood.
+    bool startAndStopWhile(const std::function<bool()>& when) {
         if (!m_p.start(velmoraBinary(), options({vlm()})))
             return false;
-        if (!waitUntil(when, 30000, stepMs))
+        if (!waitUntil(when, 30000) || !m_p.stop())
             return false;
-        m_p.signal(SIGSTOP);
         return m_p.err().find(opened()) == std::string::npos;
     }
+    // Traced when a long work lets the author's input go.
+    static constexpr const char* kLongWorkEnded = "Long work ended";
     static std::string opened() { return "m_dwFrameCount == " + std::to_string(LARGE_FRAMES) + "\n"; }
     bool openEnded(int ms = 60000) {
         return waitUntil([&] { return m_p.err().find(opened()) != std::string::npos || !m_p.running(); },
@@ -171,7 +172,7 @@ TEST_P(CloseAfterReturn, IsHeldBackUntilTheOpenEnds) {
     }
     ASSERT_FALSE(dialog.empty()) << "no file dialog\n" << m_p.err();
     focus(dialog);
-    m_p.signal(SIGSTOP);
+    ASSERT_TRUE(m_p.stop()) << m_p.err();
     keys("type --delay 20 '" + vlm() + "'");
     keys("key Return");
     askWindowToClose(m_main);
@@ -193,27 +194,26 @@ INSTANTIATE_TEST_SUITE_P(Table, CloseAfterReturn, ::testing::Values(false, true)
 
 // F5 (Append Frame) pressed in the open's last moment, when its working file
 // is in place and the open still holds the window: the project opened keeps
-// its frames. The program is stopped there, the keys are queued, and it goes on.
+// its frames. The program stops itself right after it has moved the working
+// file into place; the keys are queued while it stands, and it goes on.
 TEST_F(CloseAndLongWork, KeysInTheOpensLastMomentDoNothingAfterIt) {
     ASSERT_NO_FATAL_FAILURE(placeProject());
-    bool stoppedInTime = false;
-    for (int attempt = 0; attempt < 5 && !stoppedInTime; ++attempt) {
-        if (attempt > 0) {
-            m_p.signal(SIGCONT);
-            m_p.signal(SIGKILL);
-            m_p.wait(5000);
-            unlink(dat().c_str());
-        }
-        stoppedInTime = startAndStopWhile(
-            [&] { return fileExists(dat()) && !fileExists(ScratchFile::pathFor(dat())); }, 1);
-    }
-    ASSERT_TRUE(stoppedInTime) << "the open ended each time before the program was stopped\n" << m_p.err();
+    ProcessOptions o = options({vlm()});
+    o.env["LD_PRELOAD"] = STOP_AT_RENAME_LIB;
+    o.env["STOP_AT_RENAME"] = dat();
+    o.env["QT_LOGGING_RULES"] = "velmora.app.longwork.debug=true";
+    ASSERT_TRUE(m_p.start(velmoraBinary(), o));
+    ASSERT_TRUE(m_p.waitForStop(60000)) << "the program did not stop at its working file\n" << m_p.err();
+    ASSERT_TRUE(fileExists(dat()));
+    ASSERT_EQ(m_p.err().find(kLongWorkEnded), std::string::npos) << "the open had ended\n" << m_p.err();
     m_main = mainWindow();
+    ASSERT_FALSE(m_main.empty()) << m_p.err();
     focus(m_main);
     for (int i = 0; i < 3; ++i)
         keys("key F5");
     m_p.signal(SIGCONT);
     ASSERT_TRUE(openEnded()) << m_p.err();
+    ASSERT_TRUE(m_p.waitForErr(kLongWorkEnded, 30000)) << m_p.err();
     ASSERT_TRUE(makeAgain(m_main, vlm())) << m_p.err();
     EXPECT_EQ(framesOfOutputFile(vlm()), LARGE_FRAMES) << "a frame was appended after the open";
     quit(m_p, m_main);

@@ -3,8 +3,10 @@
 // and the output file as they were, the program answering afterwards; never
 // in a signal.
 // - the make's allocations fail through a preloaded allocator: the Nth, or
-//   the Nth and every later one, of the make ("make", N picked from the
-//   count a first make reports) or of its progress steps ("make-progress");
+//   the Nth and every later one, of the make ("make", N picked below the
+//   counts first makes report) or of its progress steps ("make-progress");
+// - memory runs out for every thread as the make's last progress step
+//   begins: the toolkit paints that step in the room the make held for it;
 // - the running program's address space is limited to a little more than
 //   it uses once the project is open, at a few sizes.
 #include "AuthorSessionFixture.h"
@@ -137,6 +139,8 @@ struct SeamCase {
     // N as a share of the make's counted allocations (0: the first one).
     double share;
     bool onwards;
+    // Memory runs out at this end of the phase instead (0: N fails).
+    int runOutAtEnd = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const SeamCase& c) {
@@ -149,24 +153,38 @@ class MakeWithFailingAllocation : public MakeOutOfMemory, public ::testing::With
     std::map<std::string, std::string> seam(const std::string& want) const {
         return {{"LD_PRELOAD", FAILING_ALLOCATION_LIB}, {"VELMORA_FAIL_ALLOCATION", want}};
     }
-    // How many allocations the make takes on this machine: the count a first
-    // make, in which nothing fails, reports at its last stretch. Its first
-    // stretch alone (up to the first progress step) is no measure: how much
-    // of the work falls before that step depends on the workers' speed.
-    long counted() {
-        if (s_counted > 0)
-            return s_counted;
+    // How many allocations a first make, in which nothing fails, reports at
+    // its last stretch. Its first stretch alone (up to the first progress
+    // step) is no measure: how much of the work falls before that step
+    // depends on the workers' speed.
+    long countOnce() {
         startOnProject(seam("make:2000000000"));
         if (HasFatalFailure())
             return -1;
         EXPECT_EQ(makeOnce(), Ending::Made) << p().err();
         const std::string err = p().err();
         const std::regex line("velmora-test: make made ([0-9]+) allocations");
+        long count = -1;
         for (auto m = std::sregex_iterator(err.begin(), err.end(), line); m != std::sregex_iterator(); ++m)
-            s_counted = std::stol((*m)[1]);
+            count = std::stol((*m)[1]);
         quit(p(), m_main);
         endProgram();
         unlink(dat().c_str());
+        return count;
+    }
+    // How many allocations a make takes on this machine at least: the count
+    // covers every thread, and the workers' pace moves it from one make to
+    // the next, so the lower of two makes' counts, less a margin.
+    long counted() {
+        if (s_counted > 0)
+            return s_counted;
+        const long first = countOnce();
+        if (first <= 0 || HasFatalFailure())
+            return -1;
+        const long second = countOnce();
+        if (second <= 0 || HasFatalFailure())
+            return -1;
+        s_counted = long(double(std::min(first, second)) * 0.85);
         return s_counted;
     }
 };
@@ -181,18 +199,31 @@ TEST_P(MakeWithFailingAllocation, EndsInItsFileOrItsBoxAndTheProgramGoesOn) {
         ASSERT_GT(count, 10) << "a make reported no count of its allocations\n" << p().err();
         n = std::max(1L, long(double(count) * c.share));
     }
-    const std::string want = std::string(c.phase) + ":" + std::to_string(n) + (c.onwards ? "+" : "");
+    const std::string want = std::string(c.phase) + ":" +
+                             (c.runOutAtEnd > 0 ? "end" + std::to_string(c.runOutAtEnd)
+                                                : std::to_string(n) + (c.onwards ? "+" : ""));
     SCOPED_TRACE(want);
     ASSERT_NO_FATAL_FAILURE(startOnProject(seam(want)));
     const Ending first = makeOnce();
     ASSERT_NE(first, Ending::Neither) << "the make ended in neither its file nor its box\n" << p().err();
-    // The allocation failed where it was meant to.
-    EXPECT_NE(p().err().find("velmora-test: allocation " + std::to_string(n) + " of " + c.phase + " failed"),
-              std::string::npos)
-        << p().err();
-    EXPECT_EQ(first, Ending::Box) << "an allocation failed and the make went on";
-    // The program answers: the next make ends the same way, and Exit ends it.
-    ASSERT_NE(makeOnce(), Ending::Neither) << p().err();
+    if (c.runOutAtEnd > 0) {
+        // Memory ran out where it was meant to; the paint had the room, and
+        // the make went on once memory came back after it.
+        EXPECT_NE(p().err().find("velmora-test: memory ran out at end " + std::to_string(c.runOutAtEnd)),
+                  std::string::npos)
+            << p().err();
+        EXPECT_EQ(first, Ending::Made) << p().err();
+    } else {
+        // The allocation failed where it was meant to.
+        EXPECT_NE(
+            p().err().find("velmora-test: allocation " + std::to_string(n) + " of " + c.phase + " failed"),
+            std::string::npos)
+            << p().err();
+        EXPECT_EQ(first, Ending::Box) << "an allocation failed and the make went on";
+        // The program answers: the next make ends the same way.
+        ASSERT_NE(makeOnce(), Ending::Neither) << p().err();
+    }
+    // Exit ends it.
     quit(p(), m_main);
     const auto status = p().wait(1);
     ASSERT_TRUE(status.has_value()) << "Exit did not end the program\n" << p().err();
@@ -210,6 +241,8 @@ const SeamCase kSeamCases[] = {
     {"MakeNearTheEndOnwards", "make", 0.9, true},
     {"ProgressFirst", "make-progress", 0, false},
     {"ProgressFirstOnwards", "make-progress", 0, true},
+    // The phase ends as each progress step begins: its last is the frames' last.
+    {"NoMemoryAsTheLastProgressPaints", "make", 0, false, kFrames},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MakeWithFailingAllocation, ::testing::ValuesIn(kSeamCases),

@@ -88,9 +88,9 @@ TEST_P(OpenHoldsTheWindow, NothingRunsInsideTheOpen) {
     const std::string main = visibleWindow("^Velmora 1.0 - ");
     ASSERT_FALSE(main.empty()) << m_p.err();
     ASSERT_TRUE(waitUntil([&] { return fileExists(ScratchFile::pathFor(dat)); }, 20000)) << m_p.err();
-    m_p.signal(SIGSTOP);
-    const bool stillOpening =
-        fileExists(ScratchFile::pathFor(dat)) && m_p.err().find("m_dwFrameCount == ") == std::string::npos;
+    // Judged once the stop has taken effect.
+    const bool stillOpening = m_p.stop() && fileExists(ScratchFile::pathFor(dat)) &&
+                              m_p.err().find("m_dwFrameCount == ") == std::string::npos;
     if (c.what != During::Close)
         focus(main);
     switch (c.what) {

@@ -9,7 +9,7 @@
 // counted alike, and so is operator new, which allocates through malloc. The
 // program names its phases through velmora_allocation_phase
 // (store/AllocationPhase). The toolkit's X connection thread is left alone
-// (see onConnectionThread). The first failure writes "velmora-test:
+// (see onConnectionThread). The Nth failure writes "velmora-test:
 // allocation <N> of <phase> failed" to standard error; each end of the phase
 // writes "velmora-test: <phase> made <count> allocations", the count so far,
 // from which a test picks its N.
@@ -21,9 +21,14 @@
 // could give (a calloc whose size overflows, a size over PTRDIFF_MAX, an
 // alignment that is not a power of two), and writes "velmora-test: the
 // impossible <what> came back" when the answer returns.
+// "<phase>:end<K>" runs memory out at the Kth end of the phase, for whatever
+// runs until the program names a phase again: meanwhile an allocation on any
+// thread is met only out of the bytes freed since ("velmora-test: memory ran
+// out at end <K> of <phase>").
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <malloc.h>
 #include <sched.h>
 #include <stdatomic.h>
 #include <stddef.h>
@@ -38,6 +43,7 @@ extern void* __libc_malloc(size_t);
 extern void* __libc_calloc(size_t, size_t);
 extern void* __libc_realloc(void*, size_t);
 extern void* __libc_memalign(size_t, size_t);
+extern void __libc_free(void*);
 
 static char wantedPhase[64];
 static long failAt;       // 0: nothing fails
@@ -48,6 +54,10 @@ static atomic_int told;
 static size_t tellOver;      // 0: nothing told
 static atomic_int toldLarge; // how many
 static char impossible[16];
+static long runOutAtEnd;    // 0: memory never runs out
+static atomic_long ends;    // of the wanted phase
+static atomic_int ranOut;   // allocations are met only out of what is freed
+static atomic_llong credit; // bytes freed since memory ran out, not taken again
 
 __attribute__((constructor)) static void readWanted(void) {
     const char* over = getenv("VELMORA_TELL_ALLOCATION_OVER");
@@ -63,6 +73,10 @@ __attribute__((constructor)) static void readWanted(void) {
     memcpy(wantedPhase, want, (size_t)(colon - want));
     wantedPhase[colon - want] = '\0';
     char* end = NULL;
+    if (strncmp(colon + 1, "end", 3) == 0) {
+        runOutAtEnd = strtol(colon + 4, NULL, 10);
+        return;
+    }
     failAt = strtol(colon + 1, &end, 10);
     failOnwards = end && *end == '+';
 }
@@ -98,7 +112,19 @@ static void askImpossible(void) {
 }
 
 void velmora_allocation_phase(const char* name, int entering) {
-    if (failAt <= 0 || strcmp(name, wantedPhase) != 0)
+    atomic_store(&ranOut, 0);
+    if (strcmp(name, wantedPhase) != 0)
+        return;
+    if (runOutAtEnd > 0 && !entering && atomic_fetch_add(&ends, 1) + 1 == runOutAtEnd) {
+        atomic_store(&credit, 0);
+        atomic_store(&ranOut, 1);
+        char line[128];
+        const int len = snprintf(line, sizeof line, "velmora-test: memory ran out at end %ld of %s\n",
+                                 runOutAtEnd, wantedPhase);
+        if (len > 0)
+            (void)!write(2, line, (size_t)len);
+    }
+    if (failAt <= 0)
         return;
     atomic_store(&active, entering);
     if (entering && impossible[0])
@@ -150,20 +176,56 @@ static int failsNow(size_t size) {
     return 1;
 }
 
+// Once memory has run out: whether `bytes` are there among those freed
+// since, taking them when they are.
+static int noRoomFor(size_t bytes) {
+    if (!atomic_load(&ranOut) || onConnectionThread())
+        return 0;
+    long long have = atomic_load(&credit);
+    while (have >= (long long)bytes)
+        if (atomic_compare_exchange_weak(&credit, &have, have - (long long)bytes))
+            return 0;
+    errno = ENOMEM;
+    return 1;
+}
+
+static void freed(void* block) {
+    if (block && atomic_load(&ranOut))
+        atomic_fetch_add(&credit, (long long)malloc_usable_size(block));
+}
+
+void free(void* block) {
+    freed(block);
+    __libc_free(block);
+}
+
 void* malloc(size_t size) {
-    return failsNow(size) ? NULL : __libc_malloc(size);
+    return failsNow(size) || noRoomFor(size) ? NULL : __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) {
-    return failsNow(count * size) ? NULL : __libc_calloc(count, size);
+    // An overflowing product is the C library's to refuse.
+    return failsNow(count * size) || noRoomFor(count * size) ? NULL : __libc_calloc(count, size);
 }
 
 void* realloc(void* old, size_t size) {
-    return failsNow(size) ? NULL : __libc_realloc(old, size);
+    if (failsNow(size))
+        return NULL;
+    // The old block is given back when the new one is had.
+    const size_t had = old && atomic_load(&ranOut) ? malloc_usable_size(old) : 0;
+    atomic_fetch_add(&credit, (long long)had);
+    if (noRoomFor(size)) {
+        atomic_fetch_sub(&credit, (long long)had);
+        return NULL;
+    }
+    void* block = __libc_realloc(old, size);
+    if (!block && size)
+        atomic_fetch_sub(&credit, (long long)had);
+    return block;
 }
 
 void* memalign(size_t alignment, size_t size) {
-    return failsNow(size) ? NULL : __libc_memalign(alignment, size);
+    return failsNow(size) || noRoomFor(size) ? NULL : __libc_memalign(alignment, size);
 }
 
 // As the C library's: an alignment that is not a power of two is refused.
@@ -172,11 +234,11 @@ void* aligned_alloc(size_t alignment, size_t size) {
         errno = EINVAL;
         return NULL;
     }
-    return failsNow(size) ? NULL : __libc_memalign(alignment, size);
+    return failsNow(size) || noRoomFor(size) ? NULL : __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
-    if (failsNow(size))
+    if (failsNow(size) || noRoomFor(size))
         return ENOMEM;
     void* p = __libc_memalign(alignment, size);
     if (!p)

@@ -19,6 +19,24 @@ inline long statusKb(pid_t pid, const std::string& field) {
     return 0;
 }
 
+// The state letter of process `pid` ('R', 'S', 'T' stopped, 'Z' ended but
+// not waited for); 0 when there is no such process.
+inline char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    // After the name in parentheses, which may hold blanks.
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+// True while `pid` is a process that has not ended (a zombie has ended).
+inline bool alive(pid_t pid) {
+    const char state = processState(pid);
+    return state != 0 && state != 'Z';
+}
+
 // The threads the kernel lists for the process now.
 inline int threadsListed() {
     int n = 0;

@@ -22,7 +22,19 @@ Process::~Process() {
     }
 }
 
+void Process::ended(int st) {
+    m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
 bool Process::start(const std::string& program, const ProcessOptions& options) {
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, SIGKILL);
+        int st;
+        waitpid(m_pid, &st, 0);
+    }
+    // Nothing of the last run is kept.
+    m_pid = -1;
+    m_status.reset();
     std::vector<std::string> args{program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<std::string> envs;
@@ -70,7 +82,7 @@ std::optional<int> Process::wait(int timeoutMs) {
             int st;
             pid_t r = waitpid(m_pid, &st, WNOHANG);
             if (r == m_pid)
-                m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+                ended(st);
             return m_status.has_value();
         },
         timeoutMs);
@@ -84,6 +96,30 @@ bool Process::running() {
 void Process::signal(int sig) {
     if (m_pid > 0 && !m_status)
         kill(m_pid, sig);
+}
+
+bool Process::stop(int timeoutMs) {
+    signal(SIGSTOP);
+    return waitForStop(timeoutMs);
+}
+
+bool Process::waitForStop(int timeoutMs) {
+    if (m_pid <= 0 || m_status)
+        return false;
+    bool stopped = false;
+    // The stop is reported once all of its threads have stopped.
+    waitUntil(
+        [&] {
+            int st;
+            const pid_t r = waitpid(m_pid, &st, WNOHANG | WUNTRACED);
+            if (r == m_pid && WIFSTOPPED(st))
+                stopped = true;
+            else if (r == m_pid)
+                ended(st);
+            return stopped || m_status.has_value();
+        },
+        timeoutMs, 1);
+    return stopped;
 }
 
 std::string Process::out() const {

@@ -28,11 +28,20 @@ class Process {
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
+    // Starts the program; a run this Process still has is killed first, and
+    // what follows (wait, signal, running, the kill at the end) is about the
+    // new one.
     bool start(const std::string& program, const ProcessOptions& options);
     // Exit status (or 128 + signal) once the process has ended within the timeout.
     std::optional<int> wait(int timeoutMs);
     bool running();
     void signal(int sig);
+    // Stops the process (SIGSTOP) and waits until the stop has taken effect:
+    // false when it ended instead.
+    bool stop(int timeoutMs = 30000);
+    // Waits until the process has stopped, by a signal or by itself: false
+    // when it ended or went on running past the timeout.
+    bool waitForStop(int timeoutMs);
     pid_t pid() const { return m_pid; }
     std::string out() const;
     std::string err() const;
@@ -40,6 +49,9 @@ class Process {
     bool waitForErr(const std::string& text, int timeoutMs, int stepMs = 20);
 
   private:
+    // Records the end of the process, from waitpid's status.
+    void ended(int st);
+
     pid_t m_pid = -1;
     std::optional<int> m_status;
     TempDir m_io;

@@ -1,4 +1,5 @@
 #include "support/XvfbServer.h"
+#include "support/ProcessFigures.h"
 #include "support/ProcessRunner.h"
 #include "support/TempDir.h"
 
@@ -15,16 +16,6 @@
 using namespace testsupport;
 
 namespace {
-
-// True while `pid` is a process that has not ended (a zombie has ended).
-bool alive(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
 
 struct Ending {
     const char* how;
