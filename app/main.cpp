@@ -35,6 +35,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -509,6 +510,18 @@ void* memalign(size_t alignment, size_t size) {
 void* aligned_alloc(size_t alignment, size_t size) {
     const auto f = nextOf(nextAllocators.alignedAlloc);
     return aligned(alignment, size, f ? f : nextOf(nextAllocators.memalign));
+}
+
+// Page-aligned, so that no block of the C library's own reaches another allocator.
+void* valloc(size_t size) {
+    return memalign(size_t(getpagesize()), size);
+}
+
+void* pvalloc(size_t size) {
+    const size_t page = size_t(getpagesize());
+    if (size > size_t(PTRDIFF_MAX) - page)
+        return refused();
+    return memalign(page, size == 0 ? page : (size + page - 1) & ~(page - 1));
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
