@@ -125,18 +125,18 @@ bool noSuchProcess(long pid) {
 DataFolderLink::Look lookAt(long pid) {
     using Found = DataFolderLink::Look::Found;
     if (noSuchProcess(pid))
-        return {Found::Gone, 0};
+        return {Found::Gone, 0, {}};
     if (const auto st = statAt("/proc/" + std::to_string(pid) + "/stat"); st && st->pid == pid) {
         // A process that has ended but is not waited for yet holds nothing.
         if (st->state == 'Z' || st->state == 'X')
-            return {Found::Gone, 0};
+            return {Found::Gone, 0, {}};
         return {Found::Runs, st->startTime, st->name};
     }
     // Not to be read (another user's under a hidden /proc): gone only when
     // it has ended meanwhile.
     if (noSuchProcess(pid))
-        return {Found::Gone, 0};
-    return {Found::CannotLook, 0};
+        return {Found::Gone, 0, {}};
+    return {Found::CannotLook, 0, {}};
 }
 
 } // namespace

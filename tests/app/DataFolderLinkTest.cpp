@@ -34,8 +34,8 @@ using State = DataFolderLink::State;
 
 namespace {
 
-const Copy kThisCopy{"m-here", "b-now", "4026531836", 100, 5000, "here"};
-const Copy kOther{"m-here", "b-now", "4026531836", 200, 7000, "here"};
+const Copy kThisCopy{"m-here", "b-now", "4026531836", 100, 5000, "here", ""};
+const Copy kOther{"m-here", "b-now", "4026531836", 200, 7000, "here", ""};
 // The lock file whose flock a copy holds.
 const char kLockFile[] = "2049.131074";
 
@@ -62,7 +62,7 @@ class DataFolderLinkTest : public ::testing::Test {
                                   long fileSystem = EXT4_SUPER_MAGIC) {
         DataFolderLink::System s = system(self, [this, found](long pid) {
             EXPECT_EQ(pid, 200);
-            return found.value_or(Look{Found::Runs, 1});
+            return found.value_or(Look{Found::Runs, 1, ""});
         });
         s.fileSystem = [this, fileSystem](const std::string& at) {
             EXPECT_EQ(at, folder.path());
@@ -108,7 +108,7 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
         {"a live process whose copy held the flock this copy holds", as(bothFlocked), std::nullopt,
          Ends::TakesOver},
         {"a live process whose copy ran on the link alone, this copy holding the flock",
-         as([](Copy& self, Copy&) { self.flock = kLockFile; }), Look{Found::Runs, 7000},
+         as([](Copy& self, Copy&) { self.flock = kLockFile; }), Look{Found::Runs, 7000, ""},
          Ends::RefusedNamingTheLink, "names process 200 on here, which is running"},
         {"another pid namespace whose copy held the flock this copy holds", as([&](Copy& self, Copy& c) {
              bothFlocked(self, c);
@@ -139,9 +139,9 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
              otherNamespace(c);
          }),
          std::nullopt, Ends::RefusedNamingTheLink, "cannot be looked at"},
-        {"a process that has ended", none, Look{Found::Gone, 0}, Ends::TakesOver},
-        {"a process id used again", none, Look{Found::Runs, 7001}, Ends::TakesOver},
-        {"a process that cannot be looked at (EPERM, a hidden /proc)", none, Look{Found::CannotLook, 0},
+        {"a process that has ended", none, Look{Found::Gone, 0, ""}, Ends::TakesOver},
+        {"a process id used again", none, Look{Found::Runs, 7001, ""}, Ends::TakesOver},
+        {"a process that cannot be looked at (EPERM, a hidden /proc)", none, Look{Found::CannotLook, 0, ""},
          Ends::RefusedNamingTheLink, "names process 200 on here, which cannot be looked at"},
         {"a process of another pid namespace", as([&](Copy&, Copy& c) { otherNamespace(c); }), std::nullopt,
          Ends::RefusedNamingTheLink, "cannot be looked at"},
@@ -179,12 +179,13 @@ TEST_F(DataFolderLinkTest, TheLinkThereDecides) {
              self.machineId.clear();
              c.machineId.clear();
          }),
-         Look{Found::Gone, 0}, Ends::TakesOver},
+         Look{Found::Gone, 0, ""}, Ends::TakesOver},
         {"no machine id: a live process of this host and boot", as([](Copy& self, Copy& c) {
              self.machineId.clear();
              c.machineId.clear();
          }),
-         Look{Found::Runs, 7000}, Ends::RefusedNamingTheLink, "names process 200 on here, which is running"},
+         Look{Found::Runs, 7000, ""}, Ends::RefusedNamingTheLink,
+         "names process 200 on here, which is running"},
         {"no machine id: another host", as([](Copy& self, Copy& c) {
              self.machineId.clear();
              c.machineId.clear();
@@ -300,7 +301,7 @@ TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
     Copy newer = kOther;
     newer.startTime = 7001; // the process that runs as 200 now
     ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
-    DataFolderLink::System s = system(kThisCopy, Look{Found::Runs, 7001});
+    DataFolderLink::System s = system(kThisCopy, Look{Found::Runs, 7001, ""});
     s.underTakeOver = [&] {
         ASSERT_EQ(unlink(link().c_str()), 0);
         ASSERT_EQ(symlink(newer.target().c_str(), link().c_str()), 0);
@@ -315,14 +316,14 @@ TEST_F(DataFolderLinkTest, ALinkMovedByMistakeGoesBack) {
 }
 
 // Copies 300 and 400, and what a look at a process finds: 200 has ended.
-const Copy kCopyA{"m-here", "b-now", "4026531836", 300, 9000, "here"};
-const Copy kCopyC{"m-here", "b-now", "4026531836", 400, 9500, "here"};
+const Copy kCopyA{"m-here", "b-now", "4026531836", 300, 9000, "here", ""};
+const Copy kCopyC{"m-here", "b-now", "4026531836", 400, 9500, "here", ""};
 
 Look lookAtCopies(long pid) {
     for (const Copy& c : {kThisCopy, kCopyA, kCopyC})
         if (c.pid == pid)
-            return {Found::Runs, c.startTime};
-    return {Found::Gone, 0};
+            return {Found::Runs, c.startTime, ""};
+    return {Found::Gone, 0, ""};
 }
 
 int holding(std::initializer_list<const DataFolderLink*> copies) {
