@@ -149,8 +149,10 @@ bool FrameStore::open(const std::string& path, const FrameGeometry& geometry, co
         return false;
     }
     errno = 0;
-    const int fd = held.open(path, O_RDWR);
-    m_file = fd >= 0 ? positionedStream(fd, "r+") : nullptr;
+    bool shared = false;
+    const int fd = held.open(path, O_RDWR, &shared);
+    // A descriptor of its own keeps stdio's direct reads of whole frames.
+    m_file = fd < 0 ? nullptr : shared ? positionedStream(fd, "r+") : fdopen(fd, "r+");
     if (!m_file) {
         if (fd >= 0)
             ::close(fd);

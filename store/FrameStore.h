@@ -51,9 +51,9 @@ class FrameStore {
     // stream, closing a stream of an earlier project first, and sizes the work
     // buffer for the geometry (reused when the size is unchanged). Where
     // `held` holds the file taken for `path`, that very file is opened,
-    // whatever is at `path` now. The stream reads and writes at a position
-    // of its own, never at its descriptor's, which copies of a hold's
-    // descriptor share. False, with the reason in lastError(), when
+    // whatever is at `path` now; on a copy of the hold's descriptor, whose
+    // position other copies share, the stream reads and writes at a position
+    // of its own. False, with the reason in lastError(), when
     // the file cannot be opened or the geometry is unusable; the old stream
     // is closed either way.
     bool open(const std::string& path, const FrameGeometry& geometry,

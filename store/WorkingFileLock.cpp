@@ -108,7 +108,9 @@ void WorkingFileLock::hideProc(bool hidden) {
     procHidden = hidden;
 }
 
-int WorkingFileLock::open(const std::string& path, int access) const {
+int WorkingFileLock::open(const std::string& path, int access, bool* sharesPosition) const {
+    if (sharesPosition)
+        *sharesPosition = false;
     // Only the access mode: no flag may create, cut or append to the file.
     access &= O_ACCMODE;
     if (!m_hold || m_hold->fd < 0 || m_hold->path != path)
@@ -145,5 +147,8 @@ int WorkingFileLock::open(const std::string& path, int access) const {
         errno = EACCES;
         return -1;
     }
-    return ::fcntl(m_hold->fd, F_DUPFD_CLOEXEC, 0);
+    const int copy = ::fcntl(m_hold->fd, F_DUPFD_CLOEXEC, 0);
+    if (copy >= 0 && sharesPosition)
+        *sharesPosition = true;
+    return copy;
 }

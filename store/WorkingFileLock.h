@@ -51,9 +51,10 @@ class WorkingFileLock {
     // descriptor, with the hold's access mode (EACCES where writing is asked
     // of a hold that only reads) and one position shared with every such
     // copy: each read and write of the file then gives its own offset
-    // (pread, pwrite). Else the file at `path`, opened as regularfile::open
-    // does. -1 with errno set on failure.
-    int open(const std::string& path, int access) const;
+    // (pread, pwrite), and `sharesPosition` (where given) is set. Else the
+    // file at `path`, opened as regularfile::open does. -1 with errno set on
+    // failure.
+    int open(const std::string& path, int access, bool* sharesPosition = nullptr) const;
     const std::string& error() const { return m_error; }
 
     // open() goes as where /proc is not mounted: for the tests of its way
