@@ -293,7 +293,7 @@ std::FILE* ScratchFile::create() {
     m_created = true;
     struct stat made {};
     if (::fstat(fd, &made) == 0)
-        m_made = {made.st_dev, made.st_ino};
+        m_made = FileIdentity::of(made);
     // Held through a descriptor of its own until the scratch is moved or
     // removed, however the caller's stream is closed before.
     ::flock(fd, LOCK_EX | LOCK_NB);
@@ -415,9 +415,8 @@ ScratchFile::Placed ScratchFile::waitForAnswer(const std::optional<FileIdentity>
 }
 
 bool ScratchFile::madeFileAt(const std::string& path) const {
-    struct stat st {};
-    return m_made && ::lstat(path.c_str(), &st) == 0 && st.st_dev == m_made->first &&
-           st.st_ino == m_made->second;
+    const std::optional<FileIdentity> there = FileIdentity::of(path);
+    return m_made && there && *there == *m_made;
 }
 
 ScratchFile::Placed ScratchFile::movedAway() {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
-#include <utility>
 
 class ScratchFile {
   public:
@@ -162,9 +161,9 @@ class ScratchFile {
     std::string m_path;
     std::string m_error;
     bool m_created = false;
-    bool m_swapName = false;                       // m_path is the commit's own name
-    int m_lock = -1;                               // a descriptor of the scratch that holds its lock
-    std::optional<std::pair<dev_t, ino_t>> m_made; // the scratch's device and inode
+    bool m_swapName = false;            // m_path is the commit's own name
+    int m_lock = -1;                    // a descriptor of the scratch that holds its lock
+    std::optional<FileIdentity> m_made; // the made file, matched by device and inode
     // What a rename keeps of the file answered for, as lookAtTarget found it.
     struct Looked {
         dev_t device = 0;

@@ -269,8 +269,9 @@ TEST_F(MakeOutOfMemory, UnderAnAddressSpaceLimitEndsInItsFileOrItsBox) {
             std::string::npos);
         const Ending e = makeOnce();
         ASSERT_NE(e, Ending::Neither) << p().err();
-        if (extraMb == 0)
+        if (extraMb == 0) {
             EXPECT_EQ(e, Ending::Made) << p().err();
+        }
         if (e == Ending::Box)
             ++boxes;
         else

@@ -80,8 +80,9 @@ class StartAllocationFails : public AuthorSession, public ::testing::WithParamIn
 
 TEST_P(StartAllocationFails, AtAnyPlaceOfTheStepEndsWithItsLine) {
     const StartStepCase& c = GetParam();
-    if (c.fileNamed)
+    if (c.fileNamed) {
         ASSERT_FALSE(namedFile().empty()) << "the project could not be made";
+    }
     const long count = allocationsOfTheStep();
     ASSERT_GT(count, c.fewest) << "the step reports no count of its allocations";
     // The counts of two starts differ a little (the toolkit's threads
