@@ -12,10 +12,6 @@
 #include "properties/PropertyEditorType.h"
 
 namespace {
-QString colorName(const NVColor& c) {
-    return QColor(c.red, c.green, c.blue).name();
-}
-
 QString titleBarWord(uint8_t flag) {
     return flag == 0 ? QStringLiteral("Off") : flag == 1 ? QStringLiteral("On") : QString();
 }

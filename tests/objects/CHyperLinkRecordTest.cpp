@@ -120,8 +120,9 @@ TEST(HyperLinkRecord, AnyStoredEventCountGivesSixEvents) {
         const NVAllObjects back = CHyperLinkRecord::fromStored(stored);
         const sHyperLink* p = back.get<sHyperLink>();
         ASSERT_EQ(6u, p->events.size()) << c.count;
-        if (c.count > 1)
+        if (c.count > 1) {
             EXPECT_EQ(3, p->events[1].gotoFrame);
+        }
         for (size_t i = c.count; i < 6; ++i)
             EXPECT_EQ(1, p->events[i].mousePointer) << "a new event points with the arrow";
     }
