@@ -333,40 +333,69 @@ int holding(std::initializer_list<const DataFolderLink*> copies) {
     return n;
 }
 
-// Two starts take a stale link over at once: this one judged it stale, then
-// copy A took it over and runs; a third, C, starts as soon as the name is
-// free. This copy, under the takeover lock, finds A's link and leaves it:
-// never two copies hold the folder.
+// Two starts take a stale link over at once: this one, B, judged it stale,
+// then copy A starts; a third, C, starts as soon as the name is free. A that
+// starts before B's look under the takeover lock takes the link over and
+// runs: B finds A's link there and leaves it. A that starts after that look,
+// before B's move, finds the takeover lock held and is refused: B takes the
+// link over. Never two copies hold the folder.
 TEST_F(DataFolderLinkTest, TwoTakeoversAtOnceLeaveOneCopyHolding) {
-    ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
-    std::unique_ptr<DataFolderLink> a, c;
-    const auto startC = [&] {
-        if (!c)
-            c = std::make_unique<DataFolderLink>(folder.path(), system(kCopyC, lookAtCopies));
+    struct Race {
+        const char* name;
+        bool underTheLock; // A starts after B's look under the takeover lock
+        const Copy& holds;
+        const char* bSays; // what refuses B, if it is refused
+        const char* aSays; // what refuses A, if it is refused
     };
-    DataFolderLink::System s = system(kThisCopy, lookAtCopies);
-    s.beforeTakeOver = [&] {
-        a = std::make_unique<DataFolderLink>(folder.path(), system(kCopyA, lookAtCopies));
+    const Race races[] = {
+        {"A starts before B's look under the takeover lock", false, kCopyA,
+         "names process 300 on here, which is running", ""},
+        {"A starts between B's look under the takeover lock and its move", true, kThisCopy, "",
+         "is being taken over by another start of velmora"},
     };
-    // A link put back that this copy moved by mistake: the name is free until then.
-    s.makeLink = [&, make = s.makeLink](const std::string& target, const std::string& path) {
-        if (target != kThisCopy.target())
+    for (const Race& race : races) {
+        SCOPED_TRACE(race.name);
+        unlink(link().c_str());
+        ASSERT_EQ(symlink(kOther.target().c_str(), link().c_str()), 0);
+        std::unique_ptr<DataFolderLink> a, c;
+        const auto startA = [&] {
+            a = std::make_unique<DataFolderLink>(folder.path(), system(kCopyA, lookAtCopies));
+        };
+        const auto startC = [&] {
+            if (!c)
+                c = std::make_unique<DataFolderLink>(folder.path(), system(kCopyC, lookAtCopies));
+        };
+        DataFolderLink::System s = system(kThisCopy, lookAtCopies);
+        (race.underTheLock ? s.underTakeOver : s.beforeTakeOver) = startA;
+        // A link put back that this copy moved by mistake: the name is free until then.
+        s.makeLink = [&, make = s.makeLink](const std::string& target, const std::string& path) {
+            if (target != kThisCopy.target())
+                startC();
+            return make(target, path);
+        };
+        {
+            DataFolderLink b(folder.path(), s);
             startC();
-        return make(target, path);
-    };
-    {
-        DataFolderLink b(folder.path(), s);
-        startC();
-        ASSERT_TRUE(a);
-        EXPECT_EQ(holding({a.get(), &b, c.get()}), 1);
-        EXPECT_EQ(a->state(), State::Held);
-        EXPECT_EQ(linkTargetAt(link()), kCopyA.target());
-        EXPECT_NE(b.holder().find("names process 300 on here, which is running"), std::string::npos)
-            << b.holder();
-        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
+            ASSERT_TRUE(a);
+            EXPECT_EQ(holding({a.get(), &b, c.get()}), 1);
+            EXPECT_EQ(linkTargetAt(link()), race.holds.target());
+            EXPECT_EQ(a->state(), &race.holds == &kCopyA ? State::Held : State::HeldElsewhere);
+            EXPECT_EQ(b.state(), &race.holds == &kThisCopy ? State::Held : State::HeldElsewhere);
+            EXPECT_NE(b.holder().find(race.bSays), std::string::npos) << b.holder();
+            EXPECT_NE(a->holder().find(race.aSays), std::string::npos) << a->holder();
+            EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{".velmora.running"});
+            // The refused copies end first.
+            c.reset();
+            if (&race.holds != &kCopyA)
+                a.reset();
+            EXPECT_EQ(linkTargetAt(link()), race.holds.target()) << "a refused copy removed the link";
+        }
+        if (a) { // B ended refused
+            EXPECT_EQ(linkTargetAt(link()), kCopyA.target()) << "a refused copy removed the link";
+        }
+        a.reset();
+        EXPECT_FALSE(linkTargetAt(link()).has_value()) << "the link stays after its copy";
     }
-    c.reset();
-    EXPECT_EQ(linkTargetAt(link()), kCopyA.target()) << "a refused copy removed the link";
 }
 
 // A takeover folder at its name: another start's takeover going on, or one a
