@@ -11,13 +11,17 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
 
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
@@ -105,39 +109,65 @@ class StartStep {
 // time, in the event loop: the build lasts until the main window's first
 // paint is done. A frame view that lost its connection while the windows were
 // built says so then, as the window shows; a file named on the command line
-// is opened then, so that its memory never takes the backing store's.
+// is opened then, so that its memory never takes the backing store's. The
+// toolkit paints a window as soon as the server maps it, seen or not; one the
+// window manager keeps unmapped (started iconic) is never painted, and the
+// build ends without its paint when the window is still unmapped a moment
+// after it was shown.
 class UntilFirstPaint : public QObject {
   public:
     UntilFirstPaint(Velmora* window, std::unique_ptr<StartStep> build, const char* fileToOpen)
         : QObject(window), m_window(window), m_build(std::move(build)), m_fileToOpen(fileToOpen) {
         window->installEventFilter(this);
+        QTimer::singleShot(kUnmappedWait, this, [this] {
+            if (!m_painting && !mapped())
+                finish();
+        });
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == m_window && e->type() == QEvent::Paint && !m_painting) {
             m_painting = std::make_unique<AllocationPhase>("first-paint");
-            QTimer::singleShot(0, this, [this] {
-                m_painting.reset();
-                m_build.reset();
-                Velmora* window = m_window;
-                const char* file = m_fileToOpen;
-                window->removeEventFilter(this);
-                deleteLater();
-                if (VLImageHolder* holder = window->imageHolder())
-                    holder->holderConnected();
-                // The open reports its own failures.
-                if (file)
-                    window->openFromArgv(file);
-            });
+            QTimer::singleShot(0, this, [this] { finish(); });
         }
         return false;
     }
 
   private:
+    static constexpr std::chrono::milliseconds kUnmappedWait{1000};
+
+    // Asked of the server on the toolkit's own connection, after its map
+    // request: a window it has mapped has its paint on the way.
+    bool mapped() const {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        XWindowAttributes a;
+        return x11 && XGetWindowAttributes(x11->display(), m_window->winId(), &a) &&
+               a.map_state != IsUnmapped;
+    }
+
+    // Once, whichever comes first; the open may run the event loop.
+    void finish() {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_painting.reset();
+        m_build.reset();
+        Velmora* window = m_window;
+        const char* file = m_fileToOpen;
+        window->removeEventFilter(this);
+        deleteLater();
+        if (VLImageHolder* holder = window->imageHolder())
+            holder->holderConnected();
+        // The open reports its own failures.
+        if (file)
+            window->openFromArgv(file);
+    }
+
     Velmora* m_window;
     std::unique_ptr<StartStep> m_build;
     const char* m_fileToOpen;
+    bool m_finished = false;
     // From the first paint until the build ends: tests see the open begin
     // after it.
     std::unique_ptr<AllocationPhase> m_painting;
