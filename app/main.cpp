@@ -138,12 +138,13 @@ class UntilFirstPaint : public QObject {
     static constexpr std::chrono::milliseconds kUnmappedWait{1000};
 
     // Asked of the server on the toolkit's own connection, after its map
-    // request: a window it has mapped has its paint on the way.
+    // request: a window it shows has its paint on the way. One mapped inside
+    // a parent that is not (a frame the window manager keeps iconic) is not.
     bool mapped() const {
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         XWindowAttributes a;
         return x11 && XGetWindowAttributes(x11->display(), m_window->winId(), &a) &&
-               a.map_state != IsUnmapped;
+               a.map_state == IsViewable;
     }
 
     // Once, whichever comes first; the open may run the event loop.

@@ -80,13 +80,25 @@ TEST_F(StartUnderAMemoryLimit, ShowsItsWindowOrEndsWithItsLine) {
         (o.shown ? shows : ends) = middle;
     }
     // Across that limit, in steps narrower than what the windows take while
-    // they are built (they run out halfway there).
+    // they are built (they run out halfway there). The limit moves between
+    // starts by more than those steps: a thread's first allocation takes a
+    // heap of its own (64 MiB of address space) while there is room for one,
+    // or one that an ended thread let go, as the threads happen to run. So
+    // the sweep goes on downward until a start ends, and upward until one
+    // shows, as far as the starts that ended and showed above.
     int shown = 0, ended = 0;
-    for (long bytes = shows - 24 * kMiB; bytes <= shows + 136 * kMiB; bytes += 8 * kMiB) {
+    const auto tally = [&](long bytes) {
         const StartOutcome o = startUnder(bytes);
         shown += o.shown;
         ended += o.ended;
-    }
+    };
+    const long low = shows - 24 * kMiB, high = shows + 136 * kMiB;
+    for (long bytes = low; bytes <= high; bytes += 8 * kMiB)
+        tally(bytes);
+    for (long bytes = low - 8 * kMiB; ended == 0 && bytes >= files + 32 * kMiB; bytes -= 8 * kMiB)
+        tally(bytes);
+    for (long bytes = high + 8 * kMiB; shown == 0 && bytes <= peak + 64 * kMiB; bytes += 8 * kMiB)
+        tally(bytes);
     EXPECT_GT(shown, 0);
     EXPECT_GT(ended, 0);
 }
