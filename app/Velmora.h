@@ -179,10 +179,12 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // The make and the import; on failure `cause` gets why, on one line.
     // With `kept`, the make replaces no file unasked: only `answered`, and
     // a file found at the name instead ends it as MAKE_NAME_TAKEN with the
-    // made file in `kept`.
+    // made file in `kept`. A make that placed its file, but kept the file
+    // answered for, as another came to the name first, says where in
+    // `keptAnswered`.
     int makeBuilderVLM(const std::string& path, std::string* cause = nullptr,
                        const std::optional<FileIdentity>& answered = std::nullopt,
-                       std::unique_ptr<ScratchFile>* kept = nullptr);
+                       std::unique_ptr<ScratchFile>* kept = nullptr, std::string* keptAnswered = nullptr);
     int makeBuilderScratch(const std::string& path, std::string* cause = nullptr);
     void openFromArgv(const char* path);
 
@@ -441,8 +443,12 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // it, again for each file that comes meanwhile, and places the waiting
     // made file over the one answered for. The make's result after: 0 when
     // placed, MAKE_NAME_TAKEN with `declined` when the author said no (the
-    // made file removed), else a failure with `cause`.
-    int placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined);
+    // made file removed), else a failure with `cause`. Each file answered
+    // for that was kept, not replaced, as another came to the name first,
+    // is named on a line of `keptAnswered` when the file is placed, else of
+    // `cause`, and the author's no is then a failure too.
+    int placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined,
+                           std::string& keptAnswered);
     bool makeForPrompt();
     // The window's size and the bars shown, for the next start.
     void saveUserSettings();

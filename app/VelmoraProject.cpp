@@ -69,6 +69,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcProject, "velmora.app.project", QtWarningMsg)
 
@@ -711,7 +712,8 @@ void Velmora::slotPasteAfterCut(int current, int first, int last) {
 // ---- Output file ---------------------------------------------------------------------
 
 int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
-                            const std::optional<FileIdentity>& answered, std::unique_ptr<ScratchFile>* kept) {
+                            const std::optional<FileIdentity>& answered, std::unique_ptr<ScratchFile>* kept,
+                            std::string* keptAnswered) {
     VLImageHolder* holder = imageHolder();
     // The frames are written between the progress steps: the bar is repainted
     // and events are let through only as often as the eye and the hand need.
@@ -773,6 +775,8 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
         *kept = maker.takeMade();
     else if (result != 0 && cause)
         *cause = maker.error();
+    if (result == 0 && keptAnswered)
+        *keptAnswered = maker.keptAnswered();
     if (!maker.missingResources().empty())
         m_pStatusBar->showMessage(QString("%1 resource(s) are not in the media library and were not written")
                                       .arg(maker.missingResources().size()),
@@ -1021,11 +1025,19 @@ bool Velmora::runLongWork(const std::function<void()>& work, std::string& cause)
 // A file came to the name while the make ran: it stays unless the author
 // agrees, and then only that file is replaced. The made file waits under a
 // name of its own meanwhile.
-int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined) {
+int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& declined,
+                                std::string& keptAnswered) {
     // The boxes wait for the author: not under the lock.
     unlockAfterTransfer();
+    // Where a commit kept the file answered for, which the file that came
+    // to the name first kept it from replacing.
+    const auto noteKept = [&keptAnswered](const std::string& where) {
+        if (!where.empty())
+            keptAnswered += (keptAnswered.empty() ? "" : "\n") + where;
+    };
     int result = OutputFileMaker::MAKE_NAME_TAKEN;
     while (result == OutputFileMaker::MAKE_NAME_TAKEN && waiting) {
+        noteKept(waiting->error());
         // The file the project was opened from, come back unchanged, is
         // replaced unasked; Yes holds for the file as the make found it.
         std::optional<FileIdentity> replaced = waiting->takenBy();
@@ -1040,8 +1052,12 @@ int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& 
             }
             break;
         }
-        switch (waiting->commitOnly(replaced)) {
+        const ScratchFile::Placed how = waiting->commitOnly(replaced);
+        if (how != ScratchFile::Placed::Failed && !waiting->error().empty())
+            diag::print("make: %s\n", waiting->error().c_str());
+        switch (how) {
         case ScratchFile::Placed::Moved:
+            noteKept(waiting->error());
             result = 0;
             break;
         case ScratchFile::Placed::NameTaken:
@@ -1051,6 +1067,12 @@ int Velmora::placeMadeFileAsked(ScratchFile* waiting, std::string& cause, bool& 
             cause = waiting->error();
             break;
         }
+    }
+    // A make that did not place its file fails with where the files
+    // answered for are: no answer leaves them unsaid.
+    if (result != 0 && !keptAnswered.empty()) {
+        cause = std::exchange(keptAnswered, {}) + (cause.empty() ? "" : "\n" + cause);
+        declined = false;
     }
     return result;
 }
@@ -1081,15 +1103,17 @@ void Velmora::slotFileMake() {
     m_pProgressBar->setRange(0, int(m_project.m_dwFrameCount));
     // The make reads the sound working file by its path; the next clip reopens it.
     m_soundWorkingFile->close();
-    std::string cause;
+    std::string cause, keptAnswered;
     int result = -1; // no memory or no thread: a failed make, the project kept
     std::unique_ptr<ScratchFile> waiting;
-    runLongWork([&] { result = makeBuilderVLM(m_files.workingPath(), &cause, answered, &waiting); }, cause);
+    runLongWork(
+        [&] { result = makeBuilderVLM(m_files.workingPath(), &cause, answered, &waiting, &keptAnswered); },
+        cause);
     m_pProgressBar->reset();
     QApplication::restoreOverrideCursor();
     bool declined = false;
     if (result == OutputFileMaker::MAKE_NAME_TAKEN)
-        result = placeMadeFileAsked(waiting.get(), cause, declined);
+        result = placeMadeFileAsked(waiting.get(), cause, declined, keptAnswered);
     if (result != 0) {
         unlockAfterTransfer();
         if (!declined) {
@@ -1115,6 +1139,9 @@ void Velmora::slotFileMake() {
     setItemEnabled(FILE_SAVE_AS, true);
     if (m_pSaveAsButton)
         m_pSaveAsButton->setEnabled(true);
+    // The file answered for was not replaced: the author is told where it is.
+    if (!keptAnswered.empty())
+        VL_ErrMessage(QString::fromLocal8Bit(keptAnswered.c_str()));
     m_pStatusBar->showMessage("Done", 2000);
     exitIfAskedMeanwhile();
 }

@@ -215,6 +215,7 @@ bool OutputFileMaker::writeObjects(VlmFile& file, Deflater& deflater, uint32_t f
 
 OutputFileMaker::Result OutputFileMaker::make() {
     m_error.clear();
+    m_keptAnswered.clear();
     m_missing.clear();
     m_figures = MakeFigures();
     m_made.reset();
@@ -265,12 +266,21 @@ OutputFileMaker::Result OutputFileMaker::makeScratch() {
             r = fail(MAKE_CLOSE_FAILED, "make: " + scratch->error(), scratch->error());
         return r;
     }
+    // Where the commit kept the file answered for, as another file came to
+    // the name before the made file (a failure's cause says it too).
+    const auto tellKept = [&scratch] {
+        if (!scratch->error().empty())
+            diag::print("make: %s\n", scratch->error().c_str());
+    };
     switch (scratch->commitOnly(m_in.answered)) {
     case ScratchFile::Placed::Moved:
+        tellKept();
+        m_keptAnswered = scratch->error();
         return MAKE_OK;
     case ScratchFile::Placed::NameTaken:
         diag::print("make: another file is at %s now; the made file waits at %s\n", m_in.outputPath.c_str(),
                     scratch->path().c_str());
+        tellKept();
         m_made = std::move(scratch);
         return MAKE_NAME_TAKEN;
     case ScratchFile::Placed::Failed:

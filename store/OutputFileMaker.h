@@ -112,6 +112,11 @@ class OutputFileMaker {
     // The made file a MAKE_NAME_TAKEN make kept, under the commit's own
     // name: its takenBy() names the file found, and its commitOnly places it.
     std::unique_ptr<ScratchFile> takeMade() { return std::move(m_made); }
+    // After a make that placed its file: where it kept the file answered
+    // for, which another file come to the name kept it from replacing (the
+    // scratch's own words); else empty. After MAKE_NAME_TAKEN the made
+    // file's error() says so.
+    const std::string& keptAnswered() const { return m_keptAnswered; }
 
     // Resources the media library could not give; reported, not fatal.
     const std::vector<uint32_t>& missingResources() const { return m_missing; }
@@ -202,6 +207,7 @@ class OutputFileMaker {
     MakeServices& m_services;
     std::vector<uint32_t> m_missing;
     std::string m_error;
+    std::string m_keptAnswered;
     MakeFigures m_figures;
     std::unique_ptr<ScratchFile> m_made;
 };

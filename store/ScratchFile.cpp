@@ -364,6 +364,16 @@ ScratchFile::Placed ScratchFile::commitOnly(std::optional<FileIdentity> answered
             m_error = "cannot move " + m_path + " into place: it was not created";
         return Placed::Failed;
     }
+    m_error.clear();
+    m_keptAnswered.clear();
+    const Placed how = placeOnly(answered);
+    // Where the file answered for was kept is said however the commit ends.
+    if (!m_keptAnswered.empty())
+        m_error = how == Placed::Failed ? m_error + "; " + m_keptAnswered : m_keptAnswered;
+    return how;
+}
+
+ScratchFile::Placed ScratchFile::placeOnly(const std::optional<FileIdentity>& answered) {
     if (m_swapName && !madeFileAt(m_path))
         return movedAway();
     // A file that goes from the name meanwhile leaves it free: try again.
@@ -526,20 +536,19 @@ bool ScratchFile::stillAsLooked(const std::string& path) const {
     });
 }
 
-void ScratchFile::keepElsewhere(const std::string& from, const std::string& what, int err) {
-    m_error = what + ": " + std::strerror(err);
+std::string ScratchFile::keepElsewhere(const std::string& from, const std::string& what, int err) const {
+    const std::string failed = what + ": " + std::strerror(err);
     std::string kept;
     if (moveToFreeName(from, m_target + KEPT_SUFFIX, kept) == 0)
-        m_error += "; it is kept as " + kept;
-    else
-        m_error += "; it is still at " + from;
+        return failed + "; it is kept as " + kept;
+    return failed + "; it is still at " + from;
 }
 
 void ScratchFile::putBack(const std::string& from, const std::string& what, int err) {
     if (moveIfFree(from, m_target) == 0)
         m_error = what + ": " + std::strerror(err) + "; it is at " + m_target + " again";
     else
-        keepElsewhere(from, what, err);
+        m_error = keepElsewhere(from, what, err);
 }
 
 std::optional<ScratchFile::Placed> ScratchFile::replaceAside() {
@@ -564,16 +573,22 @@ std::optional<ScratchFile::Placed> ScratchFile::replaceAside() {
         // Another file came: it goes back, and the made file waits.
         if (err != 0) {
             discard();
-            keepElsewhere(aside, "cannot move " + aside + " back to " + m_target, err);
+            m_error = keepElsewhere(aside, "cannot move " + aside + " back to " + m_target, err);
             return Placed::Failed;
         }
         return waitForAnswer(FileIdentity::of(m_target));
     }
-    if (err == 0 || err == EEXIST) {
-        // The file answered for goes; a file that came to the name since is
-        // asked about.
+    if (err == 0) {
+        // The file answered for goes.
         ::unlink(aside.c_str());
-        return err == 0 ? std::optional<Placed>(placed()) : std::nullopt;
+        return placed();
+    }
+    if (err == EEXIST) {
+        // A file that came to the name since is asked about; the file
+        // answered for, which the made file did not replace, is kept.
+        m_keptAnswered = keepElsewhere(
+            aside, "the file answered for is not replaced: cannot move " + m_path + " to " + m_target, err);
+        return std::nullopt;
     }
     discard();
     putBack(aside, "cannot move " + m_path + " to " + m_target, err);

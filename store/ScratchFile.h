@@ -85,7 +85,12 @@ class ScratchFile {
     // the file as looked at goes back to its name at once; where that fails
     // it goes back to its name while that is free, else it is kept as
     // "<target>.velmora-kept" (or "-2", "-3", ...), and error() says where it
-    // is. Where links are refused too, nothing is moved and the commit fails.
+    // is. Where another file came to the name before the made file, that
+    // file is asked about as above, and the file answered for, not replaced,
+    // is kept under such a kept name (or stays under its aside name where
+    // that move fails); error() then says where it is, however the commit
+    // ends. Else error() is empty after Moved and NameTaken. Where links are
+    // refused too, nothing is moved and the commit fails.
     // Before the file under the commit's own name is taken for the made one
     // (here, and in discard), its device and inode are matched with the
     // made file's: anything else there is never removed, but handled as a
@@ -98,7 +103,8 @@ class ScratchFile {
     // commit's own name: whatever lies there stays, and error() says where.
     bool discard();
 
-    // What failed, which file, and the system's error text.
+    // What failed, which file, and the system's error text; after a
+    // commitOnly, also where it kept a file answered for (see there).
     const std::string& error() const { return m_error; }
 
     // Removes from `folder` the scratches of working frame files and output
@@ -125,6 +131,8 @@ class ScratchFile {
     void unlock();
     void handOverLock(int* keptLock);
     Placed placed();
+    // commitOnly but for what error() says of the file answered for kept.
+    Placed placeOnly(const std::optional<FileIdentity>& answered);
     Placed failedMove(int err);
     // What is at the name once the move found it taken.
     Placed taken(int err);
@@ -147,9 +155,9 @@ class ScratchFile {
     bool stillAsLooked(const std::string& path) const;
     // Moves the file at `from`, found at the target but not put back there,
     // to a name beside the target that no sweep of scratches takes, never
-    // over another file; error() says what failed (`what`, `err`) and where
-    // the file is.
-    void keepElsewhere(const std::string& from, const std::string& what, int err);
+    // over another file; says what failed (`what`, `err`) and where the file
+    // is.
+    std::string keepElsewhere(const std::string& from, const std::string& what, int err) const;
     // The same, but to the target's name first while that is free.
     void putBack(const std::string& from, const std::string& what, int err);
     // Moves the scratch to a free name of this commit's own; false when it
@@ -173,6 +181,8 @@ class ScratchFile {
         long modifiedNanoseconds = 0;
     } m_looked;
     std::optional<FileIdentity> m_takenBy;
+    // Where this commit kept the file answered for, which it did not replace.
+    std::string m_keptAnswered;
 };
 
 // Copies `source` whole into a scratch beside `target`, which takes the

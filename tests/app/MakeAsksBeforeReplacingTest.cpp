@@ -13,7 +13,9 @@
 #include <QEvent>
 #include <QProgressBar>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -345,6 +347,94 @@ INSTANTIATE_TEST_SUITE_P(Table, MoveBackFailsAfterYes, ::testing::Values(false, 
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithoutRenameFlags" : "WithRenameFlags";
                          });
+
+namespace {
+
+struct KeptCase {
+    const char* name;
+    QStringList answers; // the first Yes, then those about the files that came
+    bool placed;         // the made file takes the name in the end
+    bool thirdFile;      // another file comes again after the second Yes
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnsweredFileKept : public MakeAsks, public ::testing::WithParamInterface<KeptCase> {
+  protected:
+    void TearDown() override {
+        ScratchFile::beforeMoveAtTarget({});
+        ScratchFile::refuseRenameFlags(false);
+        MakeAsks::TearDown();
+    }
+};
+
+} // namespace
+
+// Without a swap, the file answered Yes for is moved aside, and another file
+// comes to the free name before the made file is linked in: the file
+// answered for is kept, and the author is asked about the other. Whatever
+// the answers, a box names where each file answered for is kept: the failed
+// make's on No, one of its own once the made file is placed.
+TEST_P(AnsweredFileKept, TheBoxNamesWhereItIs) {
+    const KeptCase& c = GetParam();
+    makeFirstProject(2);
+    const std::string answeredBytes = testsupport::readFile(made());
+    const ino_t answered = inodeOf(made());
+    appendFrames(1);
+    ScratchFile::refuseRenameFlags(true);
+    const std::string own = made() + ".velmora-swap", kept = made() + ".velmora-kept";
+    // Before each commit's refused swap, after its move aside, and before the
+    // made file is linked in.
+    int moves = 0;
+    ScratchFile::beforeMoveAtTarget([&] {
+        ++moves;
+        if (moves == 2)
+            testsupport::writeFile(made(), "the author's file");
+        else if (moves == 5 && c.thirdFile)
+            testsupport::writeFile(made(), "a third file");
+    });
+
+    testing::internal::CaptureStderr();
+    const auto boxes = answering(c.answers, [&] { w->slotFileMake(); });
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const auto keptAs = [&](const std::string& at) {
+        return "the file answered for is not replaced: cannot move " + own + " to " + made() + ": " +
+               std::strerror(EEXIST) + "; it is kept as " + at;
+    };
+    std::string where = keptAs(kept);
+    if (c.thirdFile)
+        where += "\n" + keptAs(kept + "-2");
+    ASSERT_EQ(boxes.size(), size_t(c.answers.size()) + 1) << mainwin::shown(boxes);
+    for (int i = 0; i < c.answers.size(); ++i)
+        EXPECT_EQ(boxes[size_t(i)].text, kQuestion);
+    EXPECT_EQ(boxes.back().title, "Velmora 1.0");
+    EXPECT_EQ(boxes.back().text.toStdString(),
+              c.placed ? where : "Make VLM... process exited with errors\n" + where);
+    EXPECT_NE(err.find("make: " + keptAs(kept) + "\n"), std::string::npos) << err;
+    EXPECT_EQ(testsupport::readFile(kept), answeredBytes) << "the file answered for is kept";
+    EXPECT_EQ(inodeOf(kept), answered);
+    if (c.thirdFile) {
+        EXPECT_EQ(testsupport::readFile(kept + "-2"), "the author's file");
+    }
+    if (c.placed) {
+        EXPECT_EQ(framesOfOutputFile(made()), 1);
+        EXPECT_EQ(w->project().m_dwFrameCount, 0u) << "a made project is closed";
+    } else {
+        EXPECT_EQ(testsupport::readFile(made()), c.thirdFile ? "a third file" : "the author's file");
+        EXPECT_EQ(w->project().m_dwFrameCount, 1u) << "the project is kept";
+    }
+    EXPECT_FALSE(testsupport::fileExists(own)) << "the made file does not wait on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnsweredFileKept,
+    ::testing::Values(KeptCase{"YesThenNo", {"&Yes ", "&No "}, false, false},
+                      KeptCase{"YesThenYes", {"&Yes ", "&Yes "}, true, false},
+                      KeptCase{"YesThenYesThenNo", {"&Yes ", "&Yes ", "&No "}, false, true}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -1018,15 +1018,34 @@ namespace {
 
 // What another program does to the name at one step of a commit over the
 // file answered for.
+enum class Change {
+    RenamedOver, // another file renamed over the name
+    Rewritten,   // the file at the name written in place, to another size
+    // Written in place to the same size, with another modification time.
+    RewrittenToTheSameSize,
+};
+
 struct Step {
     const char* name;
     bool refused;
-    int step;     // the commit's seam it runs at: 1 before the file at the name is moved
-    bool rewrite; // the file at the name written in place, else another renamed over it
+    int step; // the commit's seam it runs at: 1 before the file at the name is moved
+    Change change;
+    bool answeredAside; // the file answered for was moved aside before the change
+    bool yes;           // the answer about the file found then, else No
 };
 
 void PrintTo(const Step& c, std::ostream* os) {
     *os << c.name;
+}
+
+// Writes `bytes` into the file itself and sets its modification time a day
+// before the one it had, whatever the file system's clock.
+bool rewriteAtAnotherTime(const std::string& path, const std::string& bytes) {
+    struct stat before {};
+    if (stat(path.c_str(), &before) != 0 || !rewriteInPlace(path, bytes))
+        return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, {before.st_mtim.tv_sec - 86400, before.st_mtim.tv_nsec}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 class ScratchFileChangedAtEachStep : public ScratchFileSeams<Step> {};
@@ -1035,16 +1054,22 @@ class ScratchFileChangedAtEachStep : public ScratchFileSeams<Step> {};
 
 // A file renamed over the name, or the file answered for written in place,
 // at any step of the commit after its look, is kept and asked about: never
-// removed, and the made file waits under the commit's own name.
+// removed, and the made file waits under the commit's own name. The file
+// answered for, where it was moved aside when the other came, is kept too,
+// and the error says where, whatever the answer.
 TEST_P(ScratchFileChangedAtEachStep, TheFileIsKeptAndAskedAbout) {
     const Step& c = GetParam();
     ScratchFile::refuseRenameFlags(c.refused);
     TempDir dir;
-    const std::string target = dir.file("x.vlm");
+    const std::string target = dir.file("x.vlm"), own = target + ".velmora-swap";
+    const std::string kept = target + ".velmora-kept";
+    // As long as "old".
+    const std::string found = c.change == Change::RewrittenToTheSameSize ? "OLD" : authorsBytes;
     ScratchFile scratch(target);
     ASSERT_TRUE(wroteNewBytes(scratch));
     writeFile(target, "old");
     const std::optional<FileIdentity> answered = FileIdentity::of(target);
+    const ino_t answeredInode = inodeAt(target);
     ASSERT_TRUE(testsupport::changeTimeTickedPast(target)) << "the file system's clock does not move";
     bool done = false;
     int moves = 0;
@@ -1052,30 +1077,61 @@ TEST_P(ScratchFileChangedAtEachStep, TheFileIsKeptAndAskedAbout) {
         if (++moves != c.step)
             return;
         done = true;
-        if (c.rewrite) {
-            EXPECT_TRUE(rewriteInPlace(target, authorsBytes));
-            return;
+        switch (c.change) {
+        case Change::RenamedOver:
+            writeFile(dir.file("other"), found);
+            EXPECT_EQ(rename(dir.file("other").c_str(), target.c_str()), 0);
+            break;
+        case Change::Rewritten:
+            EXPECT_TRUE(rewriteInPlace(target, found));
+            break;
+        case Change::RewrittenToTheSameSize:
+            EXPECT_TRUE(rewriteAtAnotherTime(target, found));
+            break;
         }
-        writeFile(dir.file("other"), authorsBytes);
-        EXPECT_EQ(rename(dir.file("other").c_str(), target.c_str()), 0);
     });
 
     EXPECT_EQ(int(scratch.commitOnly(answered)), int(ScratchFile::Placed::NameTaken)) << scratch.error();
     ScratchFile::beforeMoveAtTarget({});
     ASSERT_TRUE(done) << "the commit has no such step";
-    EXPECT_EQ(readFile(target), authorsBytes) << "the file is kept at its name";
+    EXPECT_EQ(readFile(target), found) << "the file is kept at its name";
     EXPECT_TRUE(scratch.takenBy() == FileIdentity::of(target)) << "and asked about";
-    EXPECT_EQ(scratch.path(), target + ".velmora-swap");
+    EXPECT_EQ(scratch.path(), own);
     EXPECT_EQ(readFile(scratch.path()), "new bytes");
     EXPECT_TRUE(namesStarting(dir, "x.vlm.velmora-aside-").empty()) << "nothing is left aside";
-    EXPECT_EQ(int(scratch.commitOnly(scratch.takenBy())), int(ScratchFile::Placed::Moved)) << scratch.error();
-    EXPECT_EQ(readFile(target), "new bytes");
+    if (c.answeredAside) {
+        EXPECT_EQ(readFile(kept), "old") << "the file answered for is kept";
+        EXPECT_EQ(inodeAt(kept), answeredInode);
+        EXPECT_EQ(scratch.error(), "the file answered for is not replaced: cannot move " + own + " to " +
+                                       target + ": " + std::strerror(EEXIST) + "; it is kept as " + kept);
+    } else {
+        EXPECT_FALSE(fileExists(kept));
+        EXPECT_EQ(scratch.error(), "");
+    }
+    if (c.yes) {
+        EXPECT_EQ(int(scratch.commitOnly(scratch.takenBy())), int(ScratchFile::Placed::Moved))
+            << scratch.error();
+        EXPECT_EQ(readFile(target), "new bytes");
+    } else {
+        EXPECT_TRUE(scratch.discard()) << "No removes the made file";
+        EXPECT_FALSE(fileExists(own));
+        EXPECT_EQ(readFile(target), found);
+    }
+    if (c.answeredAside) {
+        EXPECT_EQ(readFile(kept), "old") << "and stays kept";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScratchFileChangedAtEachStep,
-                         ::testing::Values(Step{"RewrittenBeforeTheSwap", false, 1, true},
-                                           Step{"RewrittenBeforeTheMoveAside", true, 1, true},
-                                           Step{"RenamedOverBeforeTheMoveAside", true, 1, false},
-                                           Step{"RenamedOverAfterTheMoveAside", true, 2, false},
-                                           Step{"RenamedOverBeforeTheMadeFileIsLinkedIn", true, 3, false}),
-                         [](const ::testing::TestParamInfo<Step>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScratchFileChangedAtEachStep,
+    ::testing::Values(
+        Step{"RewrittenBeforeTheSwap", false, 1, Change::Rewritten, false, true},
+        Step{"RewrittenBeforeTheMoveAside", true, 1, Change::Rewritten, false, true},
+        Step{"RewrittenToTheSameSizeBeforeTheSwap", false, 1, Change::RewrittenToTheSameSize, false, true},
+        Step{"RewrittenToTheSameSizeBeforeTheMoveAside", true, 1, Change::RewrittenToTheSameSize, false,
+             true},
+        Step{"RenamedOverBeforeTheMoveAside", true, 1, Change::RenamedOver, false, true},
+        Step{"RenamedOverAfterTheMoveAside", true, 2, Change::RenamedOver, true, true},
+        Step{"RenamedOverAfterTheMoveAsideThenNo", true, 2, Change::RenamedOver, true, false},
+        Step{"RenamedOverBeforeTheMadeFileIsLinkedIn", true, 3, Change::RenamedOver, true, true}),
+    [](const ::testing::TestParamInfo<Step>& i) { return std::string(i.param.name); });
