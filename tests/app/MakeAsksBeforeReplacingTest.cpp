@@ -46,6 +46,13 @@ bool asked(const std::vector<Box>& boxes) {
 
 class MakeAsks : public mainwin::MainWindowTest {
   protected:
+    // The scratch file's seams, which some tests set, go back as they were.
+    void TearDown() override {
+        ScratchFile::beforeMoveAtTarget({});
+        ScratchFile::refuseRenameFlags(false);
+        mainwin::MainWindowTest::TearDown();
+    }
+
     std::string zedaro() const { return home() + "/zedaro"; }
     std::string made() const { return zedaro() + "/Untitled.vlm"; }
 
@@ -296,14 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-class MoveBackFailsAfterYes : public MakeAsks, public ::testing::WithParamInterface<bool> {
-  protected:
-    void TearDown() override {
-        ScratchFile::beforeMoveAtTarget({});
-        ScratchFile::refuseRenameFlags(false);
-        MakeAsks::TearDown();
-    }
-};
+class MoveBackFailsAfterYes : public MakeAsks, public ::testing::WithParamInterface<bool> {};
 
 } // namespace
 
@@ -361,14 +361,7 @@ void PrintTo(const KeptCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class AnsweredFileKept : public MakeAsks, public ::testing::WithParamInterface<KeptCase> {
-  protected:
-    void TearDown() override {
-        ScratchFile::beforeMoveAtTarget({});
-        ScratchFile::refuseRenameFlags(false);
-        MakeAsks::TearDown();
-    }
-};
+class AnsweredFileKept : public MakeAsks, public ::testing::WithParamInterface<KeptCase> {};
 
 } // namespace
 
@@ -479,13 +472,7 @@ void PrintTo(const KilledCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class KilledWhileAsked : public MakeAsks, public ::testing::WithParamInterface<KilledCase> {
-  protected:
-    void TearDown() override {
-        ScratchFile::refuseRenameFlags(false);
-        MakeAsks::TearDown();
-    }
-};
+class KilledWhileAsked : public MakeAsks, public ::testing::WithParamInterface<KilledCase> {};
 
 } // namespace
 
@@ -539,13 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KilledWhileAsked,
 
 namespace {
 
-class MadeFileMovedAway : public MakeAsks, public ::testing::WithParamInterface<bool> {
-  protected:
-    void TearDown() override {
-        ScratchFile::beforeMoveAtTarget({});
-        MakeAsks::TearDown();
-    }
-};
+class MadeFileMovedAway : public MakeAsks, public ::testing::WithParamInterface<bool> {};
 
 } // namespace
 
