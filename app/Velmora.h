@@ -48,6 +48,7 @@ class SoundWorkingFile;
 class aboutVl;
 class CaptureSettings;
 class NVBufferManager;
+class PaintRoom;
 class QAction;
 class QLabel;
 class QMenu;
@@ -185,7 +186,9 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     int makeBuilderVLM(const std::string& path, std::string* cause = nullptr,
                        const std::optional<FileIdentity>& answered = std::nullopt,
                        std::unique_ptr<ScratchFile>* kept = nullptr, std::string* keptAnswered = nullptr);
-    int makeBuilderScratch(const std::string& path, std::string* cause = nullptr);
+    // With `room`, the room is given back for each progress step's pass and
+    // taken again after it; when it cannot be, the import ends as out of memory.
+    int makeBuilderScratch(const std::string& path, std::string* cause = nullptr, PaintRoom* room = nullptr);
     void openFromArgv(const char* path);
 
     // The eleven tool toggle buttons, draw palette first.
@@ -429,8 +432,11 @@ class Velmora : public QMainWindow, public SoundEngineHost {
     // The steps of an open: a path that cannot be opened (told when it is no
     // regular file) ends it; the import; its failure lets the project's files go.
     bool refuseOpen(const QString& path);
-    int importProject(const std::string& vlmPath, std::string& cause);
-    void failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine);
+    // The open takes `room` before it allocates; its failure gives it back
+    // just before the box.
+    int importProject(const std::string& vlmPath, std::string& cause, std::optional<PaintRoom>& room);
+    void failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine,
+                  std::optional<PaintRoom>& room);
     // The Save Frames prompt: 0 Yes, 1 No, 2 Cancel.
     int saveFramesPrompt();
     // "File Exists OverWrite?": true for Yes.

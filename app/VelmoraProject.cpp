@@ -784,12 +784,30 @@ int Velmora::makeBuilderVLM(const std::string& path, std::string* cause,
     return result;
 }
 
-int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
+int Velmora::makeBuilderScratch(const std::string& path, std::string* cause, PaintRoom* room) {
     // The file as it is before anything of it is read: one changed later is
     // not the file the project came from.
     const std::optional<FileIdentity> openedAs = FileIdentity::behind(path);
     VLImageHolder* holder = imageHolder();
     holder->getNoFramesOnFileOpen(0);
+    // The import's own allocations are a phase (a test fails them); the
+    // toolkit's passes run outside it, in the room when the open holds one.
+    std::optional<AllocationPhase> opening;
+    // A progress step, the bar and status bar set by `show` first: the
+    // step's toolkit work and its pass, when it paints, are met in the room.
+    const auto step = [this, room, &opening](ProgressPacer& pacer, int value, const auto& show) {
+        opening.reset();
+        if (room)
+            room->giveBack();
+        show();
+        pacedStep(m_pProgressBar, pacer, value);
+        if (room) {
+            // No room left after the pass: the import ends as out of memory.
+            AllocationPhase taking("open-progress");
+            room->takeAgain();
+        }
+        opening.emplace("open");
+    };
     // The resources the imported records use, as the make writes them.
     std::vector<uint32_t> used;
     // The progress bar counts the frames, then the object stream's entries,
@@ -799,45 +817,60 @@ int Velmora::makeBuilderScratch(const std::string& path, std::string* cause) {
     bool objectPhase = false;
     OutputFileServices services(
         m_pResourceEditor.get(), {},
-        [this, holder, &used, &objectEntries, &objectPhase,
+        [this, holder, &step, &used, &objectEntries, &objectPhase,
          &objectPacer](uint32_t frame, std::vector<sAllObjects>&& records) {
-            if (!objectPhase) {
-                objectPhase = true;
-                m_pProgressBar->setRange(0, int(objectEntries));
-                m_pStatusBar->showMessage(" Uncompressing Objects ... ");
-                objectPacer = progressPacer(objectEntries);
-            }
-            pacedStep(m_pProgressBar, objectPacer, int(frame) + 1);
+            step(objectPacer, int(frame) + 1, [&] {
+                if (!objectPhase) {
+                    objectPhase = true;
+                    m_pProgressBar->setRange(0, int(objectEntries));
+                    m_pStatusBar->showMessage(" Uncompressing Objects ... ");
+                    objectPacer = progressPacer(objectEntries);
+                }
+            });
             for (const sAllObjects& r : records)
                 for (uint32_t id : OutputFileServices::resourceIdsOf(r))
                     used.push_back(id);
             holder->setVectorRef(records, int(frame));
         },
-        [this, &frames, &framePacer](uint32_t frame) {
-            if (frame == 0) {
-                m_pProgressBar->setRange(0, int(frames));
-                framePacer = progressPacer(frames);
-            }
-            m_pStatusBar->showMessage("Uncompressing Frames...");
-            pacedStep(m_pProgressBar, framePacer, int(frame) + 1);
+        [this, &step, &frames, &framePacer](uint32_t frame) {
+            step(framePacer, int(frame) + 1, [&] {
+                if (frame == 0) {
+                    m_pProgressBar->setRange(0, int(frames));
+                    framePacer = progressPacer(frames);
+                }
+                m_pStatusBar->showMessage("Uncompressing Frames...");
+            });
         });
     OutputFileImporter::Screen screen{m_screenWidth, m_screenHeight, m_depth, m_screenBytesPerPixel};
     ImportResult r;
-    {
-        // Size the holder's store before the objects arrive.
-        VlmFile probe;
-        OutputFileImporter::limitFramesToPlaybackRecords(probe);
-        if (probe.openToRead(path) == 0) {
-            frames = probe.vlmStreamLength(vlm::CHUNK_VIDEO);
-            if (probe.hasStream(vlm::CHUNK_OBJECT))
-                objectEntries = probe.vlmStreamLength(vlm::CHUNK_OBJECT);
+    try {
+        opening.emplace("open");
+        {
+            // Size the holder's store before the objects arrive.
+            VlmFile probe;
+            OutputFileImporter::limitFramesToPlaybackRecords(probe);
+            if (probe.openToRead(path) == 0) {
+                frames = probe.vlmStreamLength(vlm::CHUNK_VIDEO);
+                if (probe.hasStream(vlm::CHUNK_OBJECT))
+                    objectEntries = probe.vlmStreamLength(vlm::CHUNK_OBJECT);
+            }
+            probe.vlmFileClose();
+            holder->getNoFramesOnFileOpen(int(frames));
         }
-        probe.vlmFileClose();
-        holder->getNoFramesOnFileOpen(int(frames));
+        OutputFileImporter importer(path, screen, datfile::dataDirectory(m_homeDir),
+                                    m_soundWorkingFile->path(), services);
+        r = importer.run();
+    } catch (const std::bad_alloc&) {
+        r.code = OutputFileImporter::IMPORT_MEMORY; // its cause made below, in the room
     }
-    OutputFileImporter importer(path, screen, datfile::dataDirectory(m_homeDir), m_soundWorkingFile->path(),
-                                services);
-    r = importer.run();
+    // A failed import has given back what it held (its threads joined, its
+    // buffers freed), and the open gives back its room at once: what it does
+    // up to its box, and the box, are met there however little is left.
+    opening.reset();
+    if (room && r.code != OutputFileImporter::IMPORT_OK)
+        room->giveBack();
+    if (r.code == OutputFileImporter::IMPORT_MEMORY && r.error.empty())
+        r.error = path + ": there is no memory for the import";
     if (cause)
         *cause = r.code == OutputFileImporter::IMPORT_RESOLUTION
                      ? QString("Resolution conflict error\nVLM captured in %1x%2 %3bpp")
@@ -1183,7 +1216,7 @@ bool Velmora::refuseOpen(const QString& path) {
     return true;
 }
 
-int Velmora::importProject(const std::string& vlmPath, std::string& cause) {
+int Velmora::importProject(const std::string& vlmPath, std::string& cause, std::optional<PaintRoom>& room) {
     showProgress("Opening file...");
     m_project.m_appendedCount = m_project.m_insertedCount = 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1196,7 +1229,14 @@ int Velmora::importProject(const std::string& vlmPath, std::string& cause) {
     // working file.
     m_files.letGoOf(datfile::workingPathFor(vlmPath));
     int result = OutputFileImporter::IMPORT_MEMORY; // no memory or no thread: a failed open
-    runLongWork([&] { result = makeBuilderScratch(vlmPath, &cause); }, cause);
+    try {
+        room.emplace();
+    } catch (const std::bad_alloc&) {
+        cause = vlmPath + ": there is no memory for the open";
+        QApplication::restoreOverrideCursor();
+        return result;
+    }
+    runLongWork([&] { result = makeBuilderScratch(vlmPath, &cause, &*room); }, cause);
     QApplication::restoreOverrideCursor();
     return result;
 }
@@ -1223,7 +1263,11 @@ QString openFailureText(int result, bool fromCommandLine) {
 
 } // namespace
 
-void Velmora::failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine) {
+void Velmora::failOpen(int result, const std::string& vlmPath, std::string cause, bool fromCommandLine,
+                       std::optional<PaintRoom>& room) {
+    // However little the failed open left, the box is built and painted in
+    // the room the open kept for it.
+    room.reset();
     const std::string working = datfile::workingPathFor(vlmPath);
     if (result == OutputFileImporter::IMPORT_OPEN && cause.empty())
         cause = working;
@@ -1236,6 +1280,10 @@ void Velmora::failOpen(int result, const std::string& vlmPath, std::string cause
     // The box waits for the author: not under the lock.
     unlockAfterTransfer();
     const QString message = openFailureText(result, fromCommandLine);
+    // Why, on standard error too.
+    QString told = result == OutputFileImporter::IMPORT_RESOLUTION ? QString::fromStdString(cause)
+                                                                   : withCause(message, cause);
+    diag::print("the file cannot be opened: %s\n", told.replace('\n', ": ").toLocal8Bit().constData());
     if (result == OutputFileImporter::IMPORT_RESOLUTION) {
         QMessageBox box(QMessageBox::Information, "Velmora 1.0", QString::fromStdString(cause),
                         QMessageBox::Ok, this);
@@ -1255,11 +1303,15 @@ void Velmora::openPath(const QString& path, bool fromCommandLine) {
         return;
     const std::string vlmPath = path.toLocal8Bit().toStdString();
     std::string cause;
-    const int result = importProject(vlmPath, cause);
+    // Room for the toolkit, held while the open allocates: given back for
+    // its progress steps' passes and for its failure box.
+    std::optional<PaintRoom> room;
+    const int result = importProject(vlmPath, cause, room);
     if (result != OutputFileImporter::IMPORT_OK) {
-        failOpen(result, vlmPath, cause, fromCommandLine);
+        failOpen(result, vlmPath, cause, fromCommandLine, room);
         return;
     }
+    room.reset();
     openCompletion();
     unlockAfterTransfer();
     if (!fromCommandLine && SessionFiles::updateRecentFileList(m_recentFiles, path))

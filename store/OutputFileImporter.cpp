@@ -314,25 +314,35 @@ ImportResult OutputFileImporter::run() {
     m_r = ImportResult{};
     m_workingScratch.clear();
     m_soundScratch.clear();
+    // The cause of a failure for memory, made while there is memory: the
+    // failure may leave none to make it.
+    std::string noMemory = m_vlmPath + ": there is no memory for the import";
     // Whatever step finds no memory or no thread ends the import as a failed
     // one: its threads are joined and its working scratch removed as the
     // stack unwinds, the sound's here.
     try {
         importAll();
     } catch (const std::bad_alloc&) {
-        failUnwound(IMPORT_MEMORY, "malloc lpBuffer falied", "there is no memory for the import");
+        failUnwound(IMPORT_MEMORY, "malloc lpBuffer falied", std::move(noMemory));
     } catch (const std::system_error& e) {
-        failUnwound(IMPORT_MEMORY, "malloc lpBuffer falied",
-                    std::string("a thread cannot start: ") + e.what());
+        std::string cause;
+        try {
+            cause = m_vlmPath + ": a thread cannot start: " + e.what();
+        } catch (const std::bad_alloc&) {
+            cause = std::move(noMemory);
+        }
+        failUnwound(IMPORT_MEMORY, "malloc lpBuffer falied", std::move(cause));
     }
-    return m_r;
+    // Handed over, not copied: a copy could find no memory after a failure.
+    return std::move(m_r);
 }
 
-void OutputFileImporter::failUnwound(int code, const char* message, const std::string& what) {
+void OutputFileImporter::failUnwound(int code, const char* message, std::string cause) {
     removeSoundScratch();
     m_r.project = ProjectTables{};
-    m_r.error.clear();
-    fail(code, message, m_vlmPath + ": " + what);
+    diag::print("%s\n", message);
+    m_r.code = code;
+    m_r.error = std::move(cause);
 }
 
 void OutputFileImporter::importAll() {
@@ -641,7 +651,8 @@ int OutputFileImporter::importFrames(VlmFile& file, std::FILE* dat, const std::v
         picture.allocate();
         inflater.start();
     } catch (const std::bad_alloc&) {
-        return fail(IMPORT_MEMORY, "malloc lpBuffer falied");
+        return fail(IMPORT_MEMORY, "malloc lpBuffer falied",
+                    m_vlmPath + ": there is no memory for the frames");
     } catch (const std::system_error& e) {
         return fail(IMPORT_MEMORY, "malloc lpBuffer falied",
                     m_vlmPath + ": no thread to inflate the frames: " + e.what());

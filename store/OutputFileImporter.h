@@ -128,8 +128,9 @@ class OutputFileImporter {
     bool readAdditional(VlmFile& file, std::vector<uint8_t>& additional);
     bool importIntoScratches(VlmFile& file, const std::vector<uint8_t>& additional);
     void noteUserActionFrames();
-    // Fails an import a step of which found no memory or no thread.
-    void failUnwound(int code, const char* message, const std::string& what);
+    // Fails an import a step of which found no memory or no thread, with
+    // `cause`; allocates nothing.
+    void failUnwound(int code, const char* message, std::string cause);
     // Fails with "cannot write <path>" and the text of errno.
     int failWrite(const std::string& what, const std::string& path);
     std::string frameCause(uint32_t frame, const std::string& what) const;

@@ -24,7 +24,10 @@
 // "<phase>:end<K>" runs memory out at the Kth end of the phase, for whatever
 // runs until the program names a phase again: meanwhile an allocation on any
 // thread is met only out of the bytes freed since ("velmora-test: memory ran
-// out at end <K> of <phase>").
+// out at end <K> of <phase>"). "<phase>:<N>+end" fails as "<N>+" does, and
+// memory runs out so at each end of the phase once the Nth has failed
+// ("velmora-test: memory ran out at an end of <phase>"): what runs after a
+// failed stretch has only what is given back after it.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -54,10 +57,11 @@ static atomic_int told;
 static size_t tellOver;      // 0: nothing told
 static atomic_int toldLarge; // how many
 static char impossible[16];
-static long runOutAtEnd;    // 0: memory never runs out
-static atomic_long ends;    // of the wanted phase
-static atomic_int ranOut;   // allocations are met only out of what is freed
-static atomic_llong credit; // bytes freed since memory ran out, not taken again
+static long runOutAtEnd;       // 0: memory never runs out
+static int runOutAfterFailure; // at each end once the Nth has failed
+static atomic_long ends;       // of the wanted phase
+static atomic_int ranOut;      // allocations are met only out of what is freed
+static atomic_llong credit;    // bytes freed since memory ran out, not taken again
 
 __attribute__((constructor)) static void readWanted(void) {
     const char* over = getenv("VELMORA_TELL_ALLOCATION_OVER");
@@ -79,6 +83,7 @@ __attribute__((constructor)) static void readWanted(void) {
     }
     failAt = strtol(colon + 1, &end, 10);
     failOnwards = end && *end == '+';
+    runOutAfterFailure = failOnwards && strcmp(end + 1, "end") == 0;
 }
 
 static void tell(const char* what, long n) {
@@ -121,6 +126,15 @@ void velmora_allocation_phase(const char* name, int entering) {
         char line[128];
         const int len = snprintf(line, sizeof line, "velmora-test: memory ran out at end %ld of %s\n",
                                  runOutAtEnd, wantedPhase);
+        if (len > 0)
+            (void)!write(2, line, (size_t)len);
+    }
+    if (runOutAfterFailure && !entering && atomic_load(&told)) {
+        atomic_store(&credit, 0);
+        atomic_store(&ranOut, 1);
+        char line[128];
+        const int len =
+            snprintf(line, sizeof line, "velmora-test: memory ran out at an end of %s\n", wantedPhase);
         if (len > 0)
             (void)!write(2, line, (size_t)len);
     }
