@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTimer>
@@ -43,6 +44,8 @@
 #include <vector>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcStart, "velmora.app.start", QtWarningMsg)
 
 // Toolkit diagnostics join the program's own on standard error, one line each.
 void toolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& msg) {
@@ -154,6 +157,8 @@ class UntilFirstPaint : public QObject {
         m_finished = true;
         m_painting.reset();
         m_build.reset();
+        // From here a failed allocation no longer ends the start.
+        qCDebug(lcStart, "the windows are built");
         Velmora* window = m_window;
         const char* file = m_fileToOpen;
         window->removeEventFilter(this);

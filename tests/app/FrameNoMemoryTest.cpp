@@ -18,6 +18,8 @@ namespace {
 #if VELMORA_OUT_OF_MEMORY_TESTS
 const char* const NO_MEMORY = "The frame cannot be shown: not enough memory.\n";
 const char* const APPEND_BEGUN = "initialized for Frame Addition";
+// Until then a failed allocation ends the start.
+const char* const WINDOWS_BUILT = "the windows are built\n";
 
 class FrameNoMemory : public OneProgramSession {
   protected:
@@ -27,7 +29,7 @@ class FrameNoMemory : public OneProgramSession {
         // address space already reserved, in which the main thread's
         // allocations would find room whatever the limit.
         o.env["GLIBC_TUNABLES"] = "glibc.malloc.arena_max=1";
-        o.env["QT_LOGGING_RULES"] = "velmora.app.project.debug=true";
+        o.env["QT_LOGGING_RULES"] = "velmora.app.project.debug=true;velmora.app.start.debug=true";
         return o;
     }
     // The running program's soft address space limit set to `bytes`
@@ -54,6 +56,7 @@ TEST_F(FrameNoMemory, AppendingEndsInABoxAndTheProgramGoesOn) {
     ASSERT_TRUE(m_p.start(velmoraBinary(), limitedOptions()));
     const std::string main = startedWindow();
     ASSERT_FALSE(main.empty()) << m_p.err();
+    ASSERT_TRUE(m_p.waitForErr(WINDOWS_BUILT, 30000)) << m_p.err();
 
     ASSERT_TRUE(limitAbove(1024)) << "prlimit failed";
     ASSERT_TRUE(appendFirstFrame(main)) << "F5 did not begin the append\n" << m_p.err();

@@ -14,6 +14,7 @@
 #include "support/WorkingFileWriter.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -66,18 +67,27 @@ inline bool makeFullScreenFile(const std::string& vlm, int frames,
     return made;
 }
 
+// An output file of `frames` frames that `paint` draws, as makeFullScreenFile
+// makes it, made once per process under `name`; its path, empty when it could
+// not be made.
+inline const std::string& fullScreenFileOnce(const std::string& name, int frames,
+                                             const std::function<void(int, std::vector<uint8_t>&)>& paint) {
+    static TempDir dir;
+    static std::map<std::string, std::string> made;
+    auto found = made.find(name);
+    if (found == made.end()) {
+        const std::string path = dir.file(name);
+        found = made.emplace(name, makeFullScreenFile(path, frames, paint) ? path : std::string()).first;
+    }
+    return found->second;
+}
+
 // The output file's path; empty when it could not be made.
 inline const std::string& largeOutputFile() {
-    static TempDir dir;
-    static const std::string vlm = [] {
-        const std::string path = dir.file("large.vlm");
-        const bool made = makeFullScreenFile(path, LARGE_FRAMES, [](int n, std::vector<uint8_t>& screen) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t((i * 7 + size_t(n) * 31 + (i >> 12) * size_t(n)) >> 3);
-        });
-        return made ? path : std::string();
-    }();
-    return vlm;
+    return fullScreenFileOnce("large.vlm", LARGE_FRAMES, [](int n, std::vector<uint8_t>& screen) {
+        for (size_t i = 0; i < screen.size(); ++i)
+            screen[i] = uint8_t((i * 7 + size_t(n) * 31 + (i >> 12) * size_t(n)) >> 3);
+    });
 }
 
 // The frame count in a working frame file's main header; -1 when unreadable.

@@ -33,16 +33,10 @@ constexpr int kFrames = 24;
 
 // A project of whole-screen frames, made once per process.
 const std::string& projectFile() {
-    static TempDir dir;
-    static const std::string vlm = [] {
-        const std::string path = dir.file("project.vlm");
-        const bool made = makeFullScreenFile(path, kFrames, [](int n, std::vector<uint8_t>& screen) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t((i * 5 + size_t(n) * 29 + (i >> 11) * size_t(n)) >> 2);
-        });
-        return made ? path : std::string();
-    }();
-    return vlm;
+    return fullScreenFileOnce("make-fails.vlm", kFrames, [](int n, std::vector<uint8_t>& screen) {
+        for (size_t i = 0; i < screen.size(); ++i)
+            screen[i] = uint8_t((i * 5 + size_t(n) * 29 + (i >> 11) * size_t(n)) >> 2);
+    });
 }
 
 class MakeOutOfMemory : public AuthorSession {

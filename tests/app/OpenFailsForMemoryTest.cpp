@@ -25,16 +25,10 @@ constexpr int kFrames = 24;
 
 // A project of whole-screen frames, made once per process.
 const std::string& projectFile() {
-    static TempDir dir;
-    static const std::string vlm = [] {
-        const std::string path = dir.file("project.vlm");
-        const bool made = makeFullScreenFile(path, kFrames, [](int n, std::vector<uint8_t>& screen) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t((i * 3 + size_t(n) * 17 + (i >> 10) * size_t(n)) >> 2);
-        });
-        return made ? path : std::string();
-    }();
-    return vlm;
+    return fullScreenFileOnce("open-fails.vlm", kFrames, [](int n, std::vector<uint8_t>& screen) {
+        for (size_t i = 0; i < screen.size(); ++i)
+            screen[i] = uint8_t((i * 3 + size_t(n) * 17 + (i >> 10) * size_t(n)) >> 2);
+    });
 }
 
 // Whether the pixels show a painted window over a place of colour `under`:

@@ -36,16 +36,10 @@ const StartStepCase kSteps[] = {
 
 // A small project to name on the command line, made once per process.
 const std::string& namedFile() {
-    static TempDir dir;
-    static const std::string vlm = [] {
-        const std::string path = dir.file("named.vlm");
-        const bool made = makeFullScreenFile(path, 4, [](int n, std::vector<uint8_t>& screen) {
-            for (size_t i = 0; i < screen.size(); ++i)
-                screen[i] = uint8_t(i * 3 + size_t(n) * 17);
-        });
-        return made ? path : std::string();
-    }();
-    return vlm;
+    return fullScreenFileOnce("named.vlm", 4, [](int n, std::vector<uint8_t>& screen) {
+        for (size_t i = 0; i < screen.size(); ++i)
+            screen[i] = uint8_t(i * 3 + size_t(n) * 17);
+    });
 }
 
 class StartAllocationFails : public AuthorSession, public ::testing::WithParamInterface<StartStepCase> {
